@@ -10,6 +10,8 @@
 #include "settings/gui/form3.h"
 #include "settings/gui/form4.h"
 #include "settings/gui/form75.h"
+#include "sites/gui/favouritecommands.h"
+#include "sites/gui/sitecommands.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
 #include "store/gui/treeform.h"
@@ -181,6 +183,7 @@ void TForm1::buildCommands()
     m_horizontal = action("Horizontal1");
     m_vertical = action("Vertical1");
     m_reload = action("Reload1");
+    m_reloadMenu = builder.menu(QStringLiteral("Reload1Menu"));
     m_popupMenu2 = builder.menu(QStringLiteral("PopupMenu2"));
     m_toolButton16 = builder.button(QStringLiteral("ToolButton16"));
     m_toolButton17 = builder.button(QStringLiteral("ToolButton17"));
@@ -208,8 +211,16 @@ bool TForm1::formCreate(QString *error)
     m_displayBasket->setChecked(m_settings.bwindow);
     m_settings.optionsPage = 1;
     m_status->setPanelText(10, QString());
-    m_siteName = QStringLiteral("default.sit");
-    m_search->setSiteName(m_siteName);
+    m_favourites = std::make_unique<FavouriteCommands>(m_folders.favorites, this);
+    m_siteCommands = new SiteCommands(m_folders.sites, this, this);
+    m_siteCommands->setHistoryLimit(m_settings.sitehisnum);
+    m_siteCommands->setReloadMenu(m_reload, m_reloadMenu);
+    m_search->setSiteName(m_siteCommands->siteName());
+    connect(m_siteCommands, &SiteCommands::saved, this, [this] { m_search->setModified(false); });
+    connect(m_siteCommands, &SiteCommands::renamed, this, [this](const QString &name) {
+        m_search->setSiteName(name);
+        m_search->showCaption(m_search->node() >= 0);
+    });
     m_whenDownloading->setChecked(true);
     m_standardButtons->setChecked(true);
     m_urlBar->setChecked(true);
@@ -221,7 +232,7 @@ bool TForm1::formCreate(QString *error)
     m_commands.set(CommandGroup::Delete, false);
     setStatus(IconIdle, QStringLiteral("Finished"));
     setCaption(m_search->caption(false));
-    m_siteHistory.load(m_folders.sites + SiteHistory::fileName());
+    m_siteCommands->loadHistory();
     m_commands.set(CommandGroup::AddFavourite, false);
     m_commands.setSelection(false);
     m_commands.set(CommandGroup::Delete, false);
@@ -584,6 +595,42 @@ bool TForm1::askBeforeDownload()
 void TForm1::openHomePage()
 {
     QDesktopServices::openUrl(QUrl(homePageAddress()));
+}
+
+// ---- Favourites and the site ----
+
+void TForm1::addFavourite()
+{
+    const OpenSearchState &state = m_search->state();
+    // The favourite's name becomes the search's name, as the user typed it.
+    if (const auto name = m_favourites->add(state.name, state.startAddress))
+        m_search->state().name = *name;
+}
+
+void TForm1::organizeFavourites()
+{
+    m_favourites->organize();
+}
+
+void TForm1::getFromFavourites()
+{
+    if (const auto address = m_favourites->chooseAddress())
+        setAddressText(*address);
+}
+
+QString TForm1::siteName() const
+{
+    return m_siteCommands ? m_siteCommands->siteName() : SiteHistory::defaultSiteName();
+}
+
+void TForm1::saveSite()
+{
+    m_siteCommands->save();
+}
+
+void TForm1::saveSiteAs()
+{
+    m_siteCommands->saveAs();
 }
 
 void TForm1::saveWindowSettings()

@@ -5,7 +5,6 @@
 #include "platform/workingfolders.h"
 #include "settings/settings.h"
 #include "sites/addresshistory.h"
-#include "sites/sitehistory.h"
 #include "store/searchhistory.h"
 
 #include <QMainWindow>
@@ -22,6 +21,8 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class FavouriteCommands;
+class SiteCommands;
 class StatusPanelBar;
 class TImage2Form;
 class TTreeform;
@@ -56,7 +57,8 @@ public:
     const WorkingFolders &folders() const { return m_folders; }
     SearchHistory &history() { return m_history; }
     AddressHistory &addressHistory() { return m_addressHistory; }
-    const SiteHistory &siteHistory() const { return m_siteHistory; }
+    SiteCommands *siteCommands() const { return m_siteCommands; }
+    QString favouritesFolder() const { return m_folders.favorites; }
     CrawlEngine *engine() const { return m_engine.get(); }
     CurrentSearch *search() const { return m_search.get(); }
     TTreeform *treeform() const { return m_treeform; }
@@ -82,7 +84,7 @@ public:
     bool bestFit() const { return m_bestFit; }
     bool thumbnailView() const;
     bool substringMarkShown() const { return m_substringMark; }
-    QString siteName() const { return m_siteName; }
+    QString siteName() const;
 
     // The view-style group: thumbnails (on) or the detail list (off).
     void setViewStyle(bool thumbnails);
@@ -159,6 +161,13 @@ public:
     // Before Get any picture and Get thumbnails: true to go on.
     bool askBeforeDownload();
     void openHomePage();
+    // The Favorites menu: Add To Favorites, Organize, Get from Favorites.
+    void addFavourite();
+    void organizeFavourites();
+    void getFromFavourites();
+    // The Web menu's site commands (hidden entries).
+    void saveSite();
+    void saveSiteAs();
     // The newest picture a run saved, on its way to the Picture window.
     void previewSavedPicture(const QString &path);
     // The picture paths of the picture list's current page in row order,
@@ -208,7 +217,8 @@ private:
     WorkingFolders m_folders;
     SearchHistory m_history;
     AddressHistory m_addressHistory;
-    SiteHistory m_siteHistory;
+    SiteCommands *m_siteCommands = nullptr;
+    std::unique_ptr<FavouriteCommands> m_favourites;
     std::unique_ptr<CurrentSearch> m_search;
     std::unique_ptr<CrawlEngine> m_engine;
     CommandStates m_commands;
@@ -250,6 +260,7 @@ private:
     QAction *m_horizontal = nullptr;
     QAction *m_vertical = nullptr;
     QAction *m_reload = nullptr;
+    QMenu *m_reloadMenu = nullptr;
 
     // Remembered heights of the tool bar, URL bar and status bar.
     int m_panel2Height = 0;
@@ -262,7 +273,6 @@ private:
     bool m_bestFit = false;
     bool m_substringMark = false;
     bool m_created = false;
-    QString m_siteName = QStringLiteral("default.sit");
     QString m_programFolder;
     QString m_helpFile;
 };

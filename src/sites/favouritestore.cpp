@@ -204,6 +204,26 @@ FavouriteResult FavouriteStore::deleteFavourite(const QString &folder, const QSt
     return {QFile::remove(path), {}, {}};
 }
 
+FavouriteResult FavouriteStore::moveFavourite(const QString &folder, const QString &caption,
+                                              const QString &destination) const
+{
+    const QString source = favouritePath(folder, caption);
+    const QString target = favouritePath(destination, caption);
+    if (source.isEmpty() || target.isEmpty())
+        return {false, QStringLiteral("The favorite must stay in the favorites folder."), {}};
+    if (source == target)
+        return {false, QStringLiteral("You can not move URL to itself!"), {}};
+    if (!QFileInfo(source).isFile())
+        return {};
+    // Dropping one favourite onto another of its name would lose the other.
+    if (QFileInfo::exists(target))
+        return {false, caption + QStringLiteral(" has existed!"), {}};
+    // QFile::rename copies and removes when the folders are on two file systems.
+    if (!QFile::rename(source, target))
+        return {false, QStringLiteral("%1 could not be moved.").arg(caption), {}};
+    return {true, {}, {}};
+}
+
 FavouriteResult FavouriteStore::newFolder(const QString &parent, const QString &name) const
 {
     if (!isValidFolderName(name))

@@ -40,6 +40,11 @@ public:
     FavouriteResult readFavourite(const QString &folder, const QString &caption) const;
     static FavouriteResult readFavouriteFile(const QString &path);
     FavouriteResult deleteFavourite(const QString &folder, const QString &caption) const;
+    // Moves folder/caption.url into `destination`. Its own folder is refused
+    // with "You can not move URL to itself!", a name taken there with
+    // caption + " has existed!".
+    FavouriteResult moveFavourite(const QString &folder, const QString &caption,
+                                  const QString &destination) const;
 
     FavouriteResult newFolder(const QString &parent, const QString &name) const;
     FavouriteResult moveFolder(const QString &folder, const QString &destination) const;

@@ -1,6 +1,9 @@
 #include "sites/sitehistory.h"
 
 #include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,4 +37,54 @@ void SiteHistory::load(const QString &path)
         if (!line.isEmpty())
             m_paths.append(line);
     }
+}
+
+void SiteHistory::record(const QString &path, int limit)
+{
+    m_paths.removeOne(path);
+    // The program this follows removed the oldest only above the limit, so
+    // the list grew to one more than it; it holds at most `limit` here.
+    while (!m_paths.isEmpty() && m_paths.size() >= std::max(1, limit))
+        m_paths.removeFirst();
+    if (path != defaultSiteName())
+        m_paths.append(path);
+}
+
+bool SiteHistory::save(const QString &path, QString *error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    for (const QString &p : m_paths)
+        file.write(p.toUtf8() + "\r\n");
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QStringList SiteHistory::reloadEntries(const QString &currentSitePath) const
+{
+    QStringList entries;
+    for (auto it = m_paths.crbegin(); it != m_paths.crend(); ++it) {
+        if (*it != currentSitePath)
+            entries << QString::number(entries.size()) + u' ' + *it;
+    }
+    return entries;
+}
+
+bool writeSiteFile(const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }

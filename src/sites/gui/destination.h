@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class FavouriteStore;
+class FavouriteTree;
+
+// "Destination": the favourites folder a folder is moved into.
+class TDestination : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDestination(const FavouriteStore &store, QWidget *parent = nullptr);
+
+    FavouriteTree *tree() const { return m_treeView1; }
+    // The chosen folder; the root while no node is selected.
+    QString folder() const { return m_folder; }
+
+    void accept() override;
+
+private:
+    FavouriteTree *m_treeView1 = nullptr;
+    QString m_folder;
+};

@@ -1,0 +1,38 @@
+#include "sites/gui/favouritecommands.h"
+
+#include "sites/gui/addtofavorite.h"
+#include "sites/gui/favorite.h"
+#include "sites/gui/favouritemessages.h"
+#include "sites/gui/geturlform.h"
+
+FavouriteCommands::FavouriteCommands(const QString &favouritesFolder, QWidget *window)
+    : m_store(favouritesFolder), m_window(window)
+{
+}
+
+std::optional<QString> FavouriteCommands::add(const QString &searchName, const QString &startAddress) const
+{
+    TAddToFavorite dialog(m_store, searchName, startAddress, m_window);
+    if (dialog.exec() != QDialog::Accepted || dialog.savedName().isEmpty())
+        return std::nullopt;
+    return dialog.savedName();
+}
+
+void FavouriteCommands::organize() const
+{
+    TFavorite dialog(m_store, m_window);
+    dialog.exec();
+}
+
+std::optional<QString> FavouriteCommands::chooseAddress() const
+{
+    TGeturlform dialog(m_store, m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const FavouriteResult read = m_store.readFavourite(dialog.folder(), dialog.caption());
+    if (!read.ok) {
+        favouriteError(m_window, read.message);
+        return std::nullopt;
+    }
+    return read.value;
+}

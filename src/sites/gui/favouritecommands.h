@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sites/favouritestore.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The Favorites menu's three commands, each a modal dialog over the
+// favourites folder.
+class FavouriteCommands
+{
+public:
+    FavouriteCommands(const QString &favouritesFolder, QWidget *window);
+
+    const FavouriteStore &store() const { return m_store; }
+
+    // Add To Favorites for a search; the cleaned name it was saved under.
+    std::optional<QString> add(const QString &searchName, const QString &startAddress) const;
+    void organize() const;
+    // Get from Favorites; the chosen favourite's address. A file that cannot
+    // be read is reported and gives nothing.
+    std::optional<QString> chooseAddress() const;
+
+private:
+    FavouriteStore m_store;
+    QWidget *m_window = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class FavouriteStore;
+class FavouriteTree;
+class QLineEdit;
+
+// "New Path": the name of a new favourites folder. OK with a name a folder
+// cannot have warns and stays open.
+class Tnewpath : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tnewpath(QWidget *parent = nullptr);
+
+    QString name() const { return m_name; }
+    // The warning for a name, or an empty text when a folder can have it.
+    static QString problemWith(const QString &name);
+
+    void done(int result) override;
+
+private:
+    QLineEdit *m_edit1 = nullptr;
+    QString m_name;
+};
+
+// "&New" of Add To Favorites and Organize: asks for a name and makes that
+// folder under the selected node (the root when none is). True when a folder
+// was made.
+bool askNewFolder(QWidget *parent, FavouriteTree &tree, const FavouriteStore &store);
