@@ -43,6 +43,7 @@ private Q_SLOTS:
     void moveIntoCurrentParentDoesNothing();
     void realMoveKeepsFiles();
     void deleting();
+    void movingAFavourite();
 
 private:
     QString path(const QString &relative) const { return m_dir->path() + QLatin1Char('/') + relative; }
@@ -317,6 +318,33 @@ void TestFavourites::deleting()
     QVERIFY(store.deleteFolder(QStringLiteral("A/B")).ok);
     QVERIFY(store.subFolders(QStringLiteral("A")).isEmpty());
     QVERIFY(QFile::exists(path(QStringLiteral("A/keep.url"))));
+}
+
+// A favourite moves between folders; never onto itself, over another of its
+// name, or out of the favourites folder.
+void TestFavourites::movingAFavourite()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("A")));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("B")));
+    writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/");
+    writeAll(path(QStringLiteral("B/a.url")), "URL=http://other/");
+    writeAll(path(QStringLiteral("A/c.url")), "URL=http://c/");
+    FavouriteStore store(m_dir->path());
+
+    const FavouriteResult itself =
+        store.moveFavourite(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"));
+    QCOMPARE(itself.message, QStringLiteral("You can not move URL to itself!"));
+    const FavouriteResult taken =
+        store.moveFavourite(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"));
+    QCOMPARE(taken.message, QStringLiteral("a has existed!"));
+    QCOMPARE(FavouriteStore::readFavouriteFile(path(QStringLiteral("B/a.url"))).value,
+             QStringLiteral("http://other/"));
+    QVERIFY(!store.moveFavourite(QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("..")).ok);
+    QVERIFY(!store.moveFavourite(QStringLiteral("A"), QStringLiteral("../x"), QStringLiteral("B")).ok);
+
+    QVERIFY(store.moveFavourite(QStringLiteral("A"), QStringLiteral("c"), QString()).ok);
+    QCOMPARE(store.favourites(QString()), QStringList{QStringLiteral("c")});
+    QCOMPARE(store.favourites(QStringLiteral("A")), QStringList{QStringLiteral("a")});
 }
 
 QTEST_GUILESS_MAIN(TestFavourites)

@@ -142,6 +142,33 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(sitePath()).size(), 0);
     }
 
+    // Save as records the path: an equal one moves to the end, the oldest
+    // goes at the limit, "default.sit" is never kept; the Reload entries run
+    // newest first and leave out the site on show.
+    void recordAndReloadEntries()
+    {
+        SiteHistory history;
+        for (const char *p : {"/s/a.sit", "/s/b.sit", "/s/c.sit"})
+            history.record(QString::fromLatin1(p), 3);
+        history.record(QStringLiteral("/s/a.sit"), 3);
+        QCOMPARE(history.paths(), (QStringList{"/s/b.sit", "/s/c.sit", "/s/a.sit"}));
+        history.record(QStringLiteral("/s/d.sit"), 3);
+        QCOMPARE(history.paths(), (QStringList{"/s/c.sit", "/s/a.sit", "/s/d.sit"}));
+        history.record(QStringLiteral("/s/A.sit"), 3);
+        QCOMPARE(history.paths(), (QStringList{"/s/a.sit", "/s/d.sit", "/s/A.sit"}));
+        history.record(SiteHistory::defaultSiteName(), 3);
+        QCOMPARE(history.paths(), (QStringList{"/s/d.sit", "/s/A.sit"}));
+        QCOMPARE(history.reloadEntries(QStringLiteral("/s/A.sit")), QStringList{"0 /s/d.sit"});
+        QCOMPARE(history.reloadEntries(QStringLiteral("/s/x.sit")),
+                 (QStringList{"0 /s/A.sit", "1 /s/d.sit"}));
+
+        QVERIFY(history.save(sitePath()));
+        QCOMPARE(readAll(sitePath()), QByteArray("/s/d.sit\r\n/s/A.sit\r\n"));
+        SiteHistory reloaded;
+        reloaded.load(sitePath());
+        QCOMPARE(reloaded.paths(), history.paths());
+    }
+
     void getCommandRemembersItsAddress()
     {
         HttpTestServer server;

@@ -91,11 +91,13 @@ void SiteCommands::rebuildReloadMenu()
         return;
     if (m_reloadMenu)
         m_reloadMenu->clear();
-    m_reload->setEnabled(false);
     const QStringList entries = m_history.reloadEntries(m_siteFolder + m_siteName);
-    if (m_history.paths().isEmpty())
+    m_reloadEnabled = !m_history.paths().isEmpty();
+    // Qt keeps a hidden entry disabled whatever it is told; the state is
+    // kept here for the day the entry is shown.
+    m_reload->setEnabled(m_reloadEnabled);
+    if (!m_reloadEnabled)
         return;
-    m_reload->setEnabled(true);
     // Reloading a site reads nothing yet: the entries only show the sites.
     for (const QString &entry : entries) {
         if (m_reloadMenu)

@@ -36,6 +36,7 @@ public:
     bool save();
     bool saveAs();
     void rebuildReloadMenu();
+    bool isReloadEnabled() const { return m_reloadEnabled; }
 
     static QString failureText() { return QStringLiteral("Sorry, can not save the site."); }
 
@@ -56,5 +57,6 @@ private:
     QWidget *m_window = nullptr;
     QAction *m_reload = nullptr;
     QMenu *m_reloadMenu = nullptr;
+    bool m_reloadEnabled = false;
     PathChooser m_choosePath;
 };
