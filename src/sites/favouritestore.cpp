@@ -9,6 +9,9 @@ namespace {
 
 const QString ForbiddenCharacters = QStringLiteral("\\/:*?<>|\"");
 const QString UrlSuffix = QStringLiteral(".url");
+// By name, as a reader looks for them; the order the disk keeps them in means
+// nothing to anyone.
+constexpr QDir::SortFlags ListingOrder = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
 
 bool isSafeComponent(const QString &name)
 {
@@ -96,8 +99,8 @@ QStringList FavouriteStore::subFolders(const QString &folder) const
     // The program this follows took names without an extension as folders, so
     // a dotted folder was missing and a plain file showed as a folder. We ask
     // the file system instead. Links are left out: they could lead outside.
-    return QDir(dir).entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Unsorted);
+    return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                               ListingOrder);
 }
 
 QStringList FavouriteStore::favourites(const QString &folder) const
@@ -107,7 +110,7 @@ QStringList FavouriteStore::favourites(const QString &folder) const
         return {};
     QStringList captions;
     // Case-sensitive: the caption gets ".url" put back to find the file again.
-    const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList files = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, ListingOrder);
     for (const QString &file : files) {
         if (file.endsWith(UrlSuffix))
             captions.append(file.chopped(UrlSuffix.size()));

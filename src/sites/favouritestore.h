@@ -29,7 +29,7 @@ public:
     QString folderPath(const QString &folder) const;
 
     // The sub-folders and favourite captions (names without ".url") of a
-    // folder, in the order the file system gives them.
+    // folder, ordered by name ignoring letter case.
     QStringList subFolders(const QString &folder) const;
     QStringList favourites(const QString &folder) const;
 
