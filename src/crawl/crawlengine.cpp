@@ -2,7 +2,7 @@
 
 #include "crawl/bigpicturepass.h"
 #include "crawl/crawltexts.h"
-#include "crawl/picturesaver.h"
+#include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
@@ -293,6 +293,9 @@ bool CrawlEngine::freshStart()
     work.level = 1;
     m_dispatcher.slot(1).countdown = s.timeout;
     database().TinyTableR.append({work.address, work.text, 1, 1, QString()});
+    // In the file at once: a search killed before its first page is done
+    // can still be continued.
+    m_pipeline->commit();
     startRequest(work, true);
     if (m_progressOnStatusBar)
         setSlotGauge(1, GaugeColor::Grey, true, work.address);
@@ -309,7 +312,7 @@ void CrawlEngine::beginRun(bool continued)
     else
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
-    m_saver = std::make_unique<PictureSaver>(database(), m_pictureFolder);
+    startSavePipeline(continued);
     m_bytesThisSecond = 0;
     showCounters();
     m_stopping = false;
@@ -700,7 +703,7 @@ bool CrawlEngine::isVisitedPage(const QString &address)
 
 bool CrawlEngine::isRunning(const QString &address)
 {
-    return m_dispatcher.isRunning(address);
+    return m_dispatcher.isRunning(address) || (m_pipeline && m_pipeline->isWriting(address));
 }
 
 bool CrawlEngine::isQueued(const QString &address)
@@ -775,21 +778,48 @@ void CrawlEngine::savePicture(int slot)
         link = s.referrer.isEmpty() ? s.linkTargetText : resolveAddress(s.referrer, s.linkTargetText);
     else
         link = resolveAddress(s.referrer, QStringLiteral("*#bbb.html|"));
-    const PictureSaver::Result result = m_saver->save(s.address, s.body, settings().save_mode, link);
-    if (result.outcome != PictureSaver::Outcome::Saved) {
-        requestFailed(s.addressClass);
-        if (result.outcome == PictureSaver::Outcome::DiskFull)
-            stopForWriteError(result.message);
-        return;
-    }
+    // The pipeline's answer ends the running row, in the batch that has the
+    // picture's row: never before it.
     s.runningFinished = true;
-    RunCounters &c = state().counters;
-    if (isPictureClass(s.addressClass))
-        c.picturesPending = floored(c.picturesPending - 1);
-    else
-        c.pagesPending = floored(c.pagesPending - 1);
-    ++c.picturesSaved;
-    m_host.pictureSaved(result.row, ++state().pictureRows);
+    m_pipeline->save({s.address, s.addressClass, link}, s.body, settings().save_mode);
+}
+
+void CrawlEngine::startSavePipeline(bool continued)
+{
+    SearchDatabase &db = database();
+    // Made before the batching starts, so it is in the file before any
+    // temporary file carries it.
+    const QString token = db.runToken();
+    if (continued)
+        SavePipeline::recover(db, m_pictureFolder, token);
+    SavePipeline::Listener listener;
+    listener.written = [this](const SavePipeline::Picture &picture, PictureFiles::Outcome outcome,
+                              const QString &message) {
+        if (outcome != PictureFiles::Outcome::Written) {
+            requestFailed(picture.addressClass);
+            if (outcome == PictureFiles::Outcome::DiskFull)
+                stopForWriteError(message);
+        } else {
+            RunCounters &c = state().counters;
+            if (isPictureClass(picture.addressClass))
+                c.picturesPending = floored(c.picturesPending - 1);
+            else
+                c.pagesPending = floored(c.pagesPending - 1);
+            ++c.picturesSaved;
+        }
+        if (!m_stopping)
+            showCounters();
+    };
+    listener.saved = [this](const PictureRow &row) { m_host.pictureSaved(row, ++state().pictureRows); };
+    listener.failed = [this](const QString &message) { stopForWriteError(message); };
+    m_pipeline = std::make_unique<SavePipeline>(db, m_pictureFolder, token, std::move(listener));
+}
+
+// Every picture handed over is written, recorded and named.
+void CrawlEngine::settleSaving()
+{
+    if (m_pipeline)
+        m_pipeline->settle();
 }
 
 void CrawlEngine::stopForWriteError(const QString &message)
@@ -878,6 +908,7 @@ void CrawlEngine::stop()
 
 void CrawlEngine::endOfCompleteRun()
 {
+    settleSaving();
     m_speedTimer.stop();
     m_host.showSpeed(QString());
     RunCounters &c = state().counters;
@@ -892,6 +923,7 @@ void CrawlEngine::finishSequence()
     for (int slot = 1; slot <= MaxSlots; ++slot)
         releaseClient(slot);
     m_dispatcher.clear();
+    settleSaving();
     SearchDatabase &db = database();
     // The running work goes back into its queue, whole (a picture keeps its
     // link target), so that Continue fetches it again.
@@ -918,7 +950,7 @@ void CrawlEngine::finishSequence()
     m_running = false;
     m_search.setRunning(false);
     m_search.releaseRun();
-    m_saver.reset();
+    m_pipeline.reset();
     const int mode = state().mode;
     m_host.setCommandGroup(CommandGroup::BigPictures, mode == ModeThumbnails && db.TinyTableV1.first());
     m_host.setCommandGroup(CommandGroup::Continue, m_stopping);

@@ -13,7 +13,7 @@ class AddressHistory;
 class CurrentSearch;
 class HttpCli;
 class HttpPool;
-class PictureSaver;
+class SavePipeline;
 class SearchDatabase;
 class SearchHistory;
 class Settings;
@@ -123,6 +123,8 @@ private:
     void yieldToEventLoop();
     void releaseClient(int slot);
     void stopForWriteError(const QString &message);
+    void startSavePipeline(bool continued);
+    void settleSaving();
     void failStart(const QString &message);
     OpenSearchState &state();
     Settings &settings();
@@ -144,7 +146,7 @@ private:
     QString m_lastRunError;
     RunLimits m_limits;
     AdmissionRules m_rules;
-    std::unique_ptr<PictureSaver> m_saver;
+    std::unique_ptr<SavePipeline> m_pipeline;
 
     Dispatcher m_dispatcher;
     qint64 m_bytesThisSecond = 0;

@@ -101,9 +101,10 @@ void TinyDatabase::close()
 {
     if (!m_db)
         return;
-    if (m_txDepth > 0)
+    if (m_txDepth > 0 || m_batchOpen)
         exec(QStringLiteral("COMMIT"));
     m_txDepth = 0;
+    m_batchOpen = false;
     finalizeStatements();
     // Statements still held by tables are finalized by them; the connection
     // goes away with the last one.
@@ -157,25 +158,65 @@ bool TinyDatabase::step(sqlite3_stmt *&statement, const char *sql)
 
 bool TinyDatabase::begin()
 {
-    if (m_txDepth++ == 0)
-        return step(m_begin, "BEGIN");
-    return true;
+    if (m_txDepth++ > 0 || m_batchOpen)
+        return true;
+    return m_batching ? openBatch() : step(m_begin, "BEGIN");
 }
 
 bool TinyDatabase::beginWrite()
 {
-    if (m_txDepth++ == 0)
-        return step(m_beginWrite, "BEGIN IMMEDIATE");
-    return true;
+    if (m_txDepth++ > 0 || m_batchOpen)
+        return true;
+    return m_batching ? openBatch() : step(m_beginWrite, "BEGIN IMMEDIATE");
 }
 
 bool TinyDatabase::commit()
 {
     if (m_txDepth <= 0)
         return false;
-    if (--m_txDepth == 0)
+    if (--m_txDepth == 0 && !m_batchOpen)
         return step(m_commit, "COMMIT");
     return true;
+}
+
+bool TinyDatabase::openBatch()
+{
+    if (!step(m_beginWrite, "BEGIN IMMEDIATE"))
+        return false;
+    m_batchOpen = true;
+    return true;
+}
+
+bool TinyDatabase::endBatch()
+{
+    m_batchOpen = false;
+    if (step(m_commit, "COMMIT"))
+        return true;
+    // A commit that failed (a full disk) may leave the transaction open.
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+void TinyDatabase::setBatching(bool on)
+{
+    m_batching = on;
+    if (!on)
+        flushBatch();
+}
+
+bool TinyDatabase::flushBatch()
+{
+    if (!m_batchOpen || m_txDepth > 0)
+        return true;
+    return endBatch();
+}
+
+bool TinyDatabase::willWrite()
+{
+    if (!m_batching || m_batchOpen || m_txDepth > 0 || !m_db)
+        return true;
+    return openBatch();
 }
 
 bool TinyDatabase::createTable(const QString &table, const QList<FieldDef> &fields)

@@ -54,6 +54,20 @@ public:
     bool beginWrite();
     bool commit();
 
+    // Group commit. While batching, every write joins one open transaction
+    // (begun at the first write), and flushBatch() commits it. A crash then
+    // loses the writes since the last flush, all of them or none: the file
+    // always holds a prefix of what was written, never a part of a step.
+    void setBatching(bool on);
+    bool isBatching() const { return m_batching; }
+    // Commits the open batch, unless a nested transaction is open (then the
+    // batch stays open: hasOpenBatch()). False when the commit failed: the
+    // batch's writes are lost then.
+    bool flushBatch();
+    bool hasOpenBatch() const { return m_batchOpen; }
+    // Called before every write: opens the batch when batching.
+    bool willWrite();
+
     bool exec(const QString &sql);
     // Changes the lock wait of the open file (DefaultLockWaitMs after open).
     void setLockWait(int ms);
@@ -67,6 +81,8 @@ private:
     friend class TinyTable;
     void setError();
     bool configure();
+    bool openBatch();
+    bool endBatch();
     bool step(sqlite3_stmt *&statement, const char *sql);
     void finalizeStatements();
 
@@ -74,6 +90,8 @@ private:
     QString m_path;
     QString m_error;
     int m_txDepth = 0;
+    bool m_batching = false;
+    bool m_batchOpen = false;
     // A crawl begins and commits several transactions per picture.
     sqlite3_stmt *m_begin = nullptr;
     sqlite3_stmt *m_beginWrite = nullptr;

@@ -209,6 +209,8 @@ int TinyTable::fieldInt(const QString &field) const
 
 bool TinyTable::append(const QVariantList &values)
 {
+    if (m_db)
+        m_db->willWrite();
     sqlite3_stmt *st = statement(QStringLiteral("append"), [&] {
         QStringList marks;
         for (int i = 1; i <= m_columns.size(); ++i)
@@ -232,6 +234,8 @@ bool TinyTable::append(const QVariantList &values)
 
 bool TinyTable::deleteCurrent()
 {
+    if (m_db)
+        m_db->willWrite();
     if (m_rowid < 0)
         return false;
     sqlite3_stmt *st = statement(QStringLiteral("delete"), [&] {
@@ -252,6 +256,8 @@ bool TinyTable::deleteCurrent()
 
 bool TinyTable::setField(const QString &field, const QVariant &value)
 {
+    if (m_db)
+        m_db->willWrite();
     const qsizetype col = m_columns.indexOf(field);
     if (m_rowid < 0 || col < 0)
         return false;
@@ -274,6 +280,8 @@ bool TinyTable::setField(const QString &field, const QVariant &value)
 
 bool TinyTable::empty()
 {
+    if (m_db)
+        m_db->willWrite();
     sqlite3_stmt *st = statement(QStringLiteral("empty"),
                                  [&] { return QStringLiteral("DELETE FROM %1").arg(quoted(m_table)); });
     if (!st)

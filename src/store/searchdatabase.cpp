@@ -1,5 +1,8 @@
 #include "store/searchdatabase.h"
 
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
 #include <QFile>
 
 QVariantList PictureRow::values() const
@@ -232,4 +235,44 @@ bool SearchDatabase::namesPictureFile(const QString &filePath)
 bool SearchDatabase::hasWork()
 {
     return TinyTable7.first() || TinyTable1.first() || TinyTableR.first();
+}
+
+QString SearchDatabase::runToken()
+{
+    // Kept in the file's user version: no table to add, and it is part of
+    // the file from the commit that sets it.
+    sqlite3_stmt *st = nullptr;
+    int token = 0;
+    if (m_db.handle() &&
+        sqlite3_prepare_v2(m_db.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        token = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (token == 0) {
+        token = int(QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu));
+        if (!m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(token)))
+            return {};
+    }
+    return QStringLiteral("%1").arg(uint(token), 8, 16, QLatin1Char('0'));
+}
+
+bool SearchDatabase::hasPictureNamed(const QString &diskDirectory, const QString &pictureName)
+{
+    return TinyTableV1.contains(QStringLiteral("PictureName"), pictureName, QStringLiteral("DiskDirectory"),
+                                diskDirectory);
+}
+
+bool SearchDatabase::renamePicture(const QString &diskDirectory, const QString &oldName,
+                                   const QString &newName)
+{
+    TinyTable rows(&m_db);
+    if (!rows.open(QStringLiteral("T_Listview1"), QStringLiteral("PictureName")))
+        return false;
+    for (bool ok = rows.findFirst(QStringLiteral("PictureName"), oldName); ok; ok = rows.next()) {
+        if (rows.fieldText(QStringLiteral("PictureName")) != oldName)
+            break;
+        if (rows.fieldText(QStringLiteral("DiskDirectory")) == diskDirectory)
+            return rows.setField(QStringLiteral("PictureName"), newName);
+    }
+    return false;
 }

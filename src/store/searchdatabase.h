@@ -66,6 +66,15 @@ public:
     // Returns the number of items put back.
     int requeueRunning();
 
+    // The search's own mark, made once: it tells this search's temporary
+    // picture files from another's in a shared picture folder. Empty when
+    // the file cannot be written.
+    QString runToken();
+    // A picture row of this folder has this picture name.
+    bool hasPictureNamed(const QString &diskDirectory, const QString &pictureName);
+    // Renames the picture row of that folder and name.
+    bool renamePicture(const QString &diskDirectory, const QString &oldName, const QString &newName);
+
     TinyDatabase &database() { return m_db; }
 
     TinyTable TinyTableS;  // T_Listboxs: the search information record

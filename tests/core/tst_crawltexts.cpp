@@ -1,5 +1,5 @@
 #include "crawl/crawltexts.h"
-#include "crawl/picturesaver.h"
+#include "crawl/picturecheck.h"
 #include "crawl/urlinfo.h"
 #include "store/runcounters.h"
 #include "store/searchnaming.h"

@@ -1,0 +1,243 @@
+#include "crawl/picturefiles.h"
+
+#include "crawl/picturecheck.h"
+#include "html/addressrules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Enough for any real folder; a folder that refuses every name stops here.
+constexpr int MaxNameTries = 100000;
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+bool sameFile(const QByteArray &a, const QByteArray &b)
+{
+    struct stat sa;
+    struct stat sb;
+    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool writeAll(int fd, const char *data, qsizetype size, int *error)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Renames without ever replacing a file. EEXIST when the name is taken.
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno == EEXIST)
+        return EEXIST;
+    // File systems without RENAME_NOREPLACE: a hard link fails on a taken
+    // name just as well.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // Nor hard links (FAT): the best left is a check before the rename.
+    if (exists(to))
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+void splitName(const QString &name, QString *base, QString *ext)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    *base = dot > 0 ? name.left(dot) : name;
+    *ext = dot > 0 ? name.mid(dot) : QString();
+}
+
+QString numbered(const QString &name, int n)
+{
+    QString base;
+    QString ext;
+    splitName(name, &base, &ext);
+    return base + u'(' + QString::number(n) + u')' + ext;
+}
+
+} // namespace
+
+PictureFiles::PictureFiles(const QString &folder, const QString &token) : m_folder(folder), m_token(token) {}
+
+QString PictureFiles::temporaryName(const QString &name, const QString &token)
+{
+    return u'.' + name + u'.' + token + QStringLiteral(".part");
+}
+
+int PictureFiles::createTemporary(QString &name, QString *temporary, int *error)
+{
+    const QString first = name;
+    // Numbering goes on from the last number this run gave the name, so a
+    // site whose pictures are all "image.jpg" does not try every taken name again.
+    int &next = m_nextNumber[first];
+    QString candidate = first;
+    for (int n = qMax(2, next), tries = 0; tries < MaxNameTries; ++n, ++tries) {
+        if (!m_reserved.contains(candidate) && !exists(nativePath(m_folder + candidate))) {
+            const QString path = m_folder + temporaryName(candidate, m_token);
+            const int fd =
+                ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                name = candidate;
+                *temporary = path;
+                return fd;
+            }
+            if (errno != EEXIST) {
+                *error = errno;
+                return -1;
+            }
+        }
+        candidate = numbered(first, n);
+        next = n + 1;
+    }
+    *error = EEXIST;
+    return -1;
+}
+
+PictureFiles::Written PictureFiles::write(const QString &address, const QByteArray &body, int saveMode,
+                                          const QDateTime &now)
+{
+    Written result;
+    const PictureCheck check = checkPictureBody(body);
+    if (check.type < 0)
+        return result;
+
+    QString name = pictureFileName(address, check.type, saveMode, now);
+    int error = 0;
+    const int fd = createTemporary(name, &result.temporary, &error);
+    bool written = fd >= 0 && writeAll(fd, body.constData(), body.size(), &error);
+    if (fd >= 0 && ::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        if (fd >= 0)
+            ::unlink(nativePath(result.temporary).constData());
+        result.temporary.clear();
+        result.outcome = Outcome::WriteFailed;
+        const QStorageInfo storage(m_folder);
+        if (error == ENOSPC || error == EDQUOT ||
+            (storage.isValid() && storage.bytesAvailable() < body.size() + 64 * 1024)) {
+            result.outcome = Outcome::DiskFull;
+            result.message =
+                QStringLiteral("The disk is full: the picture %1 could not be saved in %2. The search "
+                               "was stopped; free some space and continue it.")
+                    .arg(name, m_folder);
+        }
+        return result;
+    }
+    m_reserved.insert(name);
+
+    PictureRow &row = result.row;
+    row.OriginalName = address.mid(address.lastIndexOf(u'/') + 1);
+    row.WebDirectory = addressFolder(address);
+    row.PictureName = name;
+    row.DiskDirectory = m_folder;
+    row.Size = int(body.size());
+    row.Width = check.size.width();
+    row.Height = check.size.height();
+    row.Type = check.type;
+    row.Checked = 0;
+    result.outcome = Outcome::Written;
+    return result;
+}
+
+QString PictureFiles::publish(const QString &temporary, const QString &name)
+{
+    const QByteArray from = nativePath(temporary);
+    QString target = name;
+    for (int n = 2, tries = 0; tries < MaxNameTries; ++n, ++tries) {
+        if (target == name || !m_reserved.contains(target)) {
+            const int rc = renameNoReplace(from, nativePath(m_folder + target));
+            if (rc == 0) {
+                m_reserved.remove(name);
+                return target;
+            }
+            if (rc != EEXIST)
+                break;
+        }
+        // Another program made a file of this name after it was chosen.
+        target = numbered(name, n);
+    }
+    return {};
+}
+
+void PictureFiles::discard(const QString &temporary, const QString &name)
+{
+    ::unlink(nativePath(temporary).constData());
+    m_reserved.remove(name);
+}
+
+QHash<QString, QString> PictureFiles::recover(const QString &folder, const QString &token,
+                                              const std::function<bool(const QString &name)> &hasRow)
+{
+    QHash<QString, QString> renamed;
+    if (token.isEmpty())
+        return renamed;
+    const QString suffix = u'.' + token + QStringLiteral(".part");
+    const QStringList entries =
+        QDir(folder).entryList({u'*' + suffix}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &entry : entries) {
+        if (!entry.startsWith(u'.') || entry.size() <= suffix.size() + 1)
+            continue;
+        const QString name = entry.mid(1, entry.size() - 1 - suffix.size());
+        const QByteArray temporary = nativePath(folder + entry);
+        const QByteArray target = nativePath(folder + name);
+        if (!hasRow(name)) {
+            ::unlink(temporary.constData());
+            continue;
+        }
+        // Renamed by a hard link just before the program died.
+        if (sameFile(temporary, target)) {
+            ::unlink(temporary.constData());
+            continue;
+        }
+        if (renameNoReplace(temporary, target) == 0)
+            continue;
+        for (int n = 2; n < MaxNameTries; ++n) {
+            const QString other = numbered(name, n);
+            const int rc = renameNoReplace(temporary, nativePath(folder + other));
+            if (rc == 0) {
+                renamed.insert(name, other);
+                break;
+            }
+            if (rc != EEXIST)
+                break;
+        }
+    }
+    return renamed;
+}

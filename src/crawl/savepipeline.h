@@ -1,0 +1,83 @@
+#pragma once
+
+#include "crawl/picturefiles.h"
+
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class SearchDatabase;
+class SerialWorker;
+
+// The road of a fetched picture from its body to its row and its file, and
+// the run's group commit. The checks and the file writes run on a thread of
+// their own. Every write of the run to the search's database joins one batch,
+// committed every CommitIntervalMs; only then do the batch's pictures take
+// their names. A crash therefore loses whole batches: their running rows are
+// still in the file, so Continue fetches those pictures again, and their
+// temporary files are removed (recover).
+class SavePipeline : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int CommitIntervalMs = 40;
+
+    struct Picture
+    {
+        QString address;
+        int addressClass = 0;
+        QString link; // the link row's text
+    };
+    struct Listener
+    {
+        // The body was refused or written; a written picture's row is in the
+        // batch now, and its running row ended.
+        std::function<void(const Picture &, PictureFiles::Outcome, const QString &message)> written;
+        // The picture's row is committed and its file has its name.
+        std::function<void(const PictureRow &)> saved;
+        // The batch could not be committed (a full disk): the run must stop.
+        std::function<void(const QString &message)> failed;
+    };
+
+    SavePipeline(SearchDatabase &db, const QString &folder, const QString &token, Listener listener,
+                 QObject *parent = nullptr);
+    ~SavePipeline() override;
+
+    // Takes a fetched body; `written` answers later, from the event loop.
+    void save(const Picture &picture, const QByteArray &body, int saveMode);
+    // Commits the batch and lets its pictures take their names.
+    bool commit();
+    // The end of a run: waits for every picture handed over, commits, names
+    // them, and ends the batching.
+    bool settle();
+    int inFlight() const { return int(m_writing.size()); }
+    // Handed over and not recorded yet: admission must not queue it again.
+    bool isWriting(const QString &address) const { return m_writing.contains(address); }
+
+    // Before a run continues: the pictures a dead run left under temporary
+    // names take their names when their rows made it into the file; the
+    // others are removed.
+    static void recover(SearchDatabase &db, const QString &folder, const QString &token);
+
+private:
+    struct Unpublished
+    {
+        QString temporary;
+        PictureRow row;
+        QString taken; // the name the file took; empty when it took none
+    };
+    void onWritten(const Picture &picture, const PictureFiles::Written &written);
+    void onPublished(const QList<Unpublished> &published);
+
+    SearchDatabase &m_db;
+    std::shared_ptr<PictureFiles> m_files;
+    Listener m_listener;
+    QTimer m_timer;
+    QList<Unpublished> m_unpublished;
+    QSet<QString> m_writing;
+    bool m_failed = false;
+    // Last: it goes first, and with it the thread that runs the tasks.
+    std::unique_ptr<SerialWorker> m_worker;
+};

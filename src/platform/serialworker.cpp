@@ -1,0 +1,95 @@
+#include "platform/serialworker.h"
+
+#include <QMetaObject>
+
+SerialWorker::SerialWorker(QObject *parent) : QObject(parent), m_thread([this] { loop(); }) {}
+
+SerialWorker::~SerialWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void SerialWorker::run(Task task)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_one();
+}
+
+void SerialWorker::answer(Task answer)
+{
+    bool post = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_answers.push_back(std::move(answer));
+        // One posted delivery takes every answer that came meanwhile.
+        post = !m_deliveryPosted;
+        m_deliveryPosted = true;
+    }
+    if (post)
+        QMetaObject::invokeMethod(
+            this, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+void SerialWorker::loop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_quit || !m_tasks.empty(); });
+        if (m_tasks.empty()) {
+            m_idle.notify_all();
+            if (m_quit)
+                return;
+            continue;
+        }
+        Task task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+        m_busy = true;
+        lock.unlock();
+        task();
+        task = nullptr;
+        lock.lock();
+        m_busy = false;
+        if (m_tasks.empty())
+            m_idle.notify_all();
+    }
+}
+
+bool SerialWorker::takeAnswers(std::deque<Task> &out)
+{
+    std::lock_guard lock(m_mutex);
+    out.swap(m_answers);
+    m_deliveryPosted = false;
+    return !out.empty();
+}
+
+void SerialWorker::deliver()
+{
+    std::deque<Task> answers;
+    if (!takeAnswers(answers))
+        return;
+    for (Task &a : answers)
+        a();
+}
+
+void SerialWorker::finish()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_idle.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+        }
+        std::deque<Task> answers;
+        if (!takeAnswers(answers))
+            return;
+        for (Task &a : answers)
+            a();
+    }
+}

@@ -1,0 +1,292 @@
+#include "crawl/picturecheck.h"
+#include "crawl/picturefiles.h"
+#include "crawl/urlinfo.h"
+#include "store/searchdatabase.h"
+#include "support/testimages.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+// Everything in a folder, hidden files too, sorted.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A JPEG whose Exif segment carries a thumbnail of another size before the
+// picture's own frame header.
+QByteArray jpegWithThumbnail()
+{
+    const QByteArray picture = TestImages::jpeg(64, 48, 3);
+    const QByteArray thumbnail = TestImages::jpeg(16, 12, 4);
+    QByteArray app1 = "Exif\0\0"_qba + thumbnail;
+    const int length = int(app1.size()) + 2;
+    QByteArray segment = "\xFF\xE1"_qba;
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(app1);
+    return picture.left(2) + segment + picture.mid(2);
+}
+
+} // namespace
+
+class TestPictureFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void formats_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("type");
+        QTest::newRow("jpeg") << TestImages::jpeg(40, 30) << int(ClassJpeg);
+        QTest::newRow("png") << TestImages::png(40, 30) << int(ClassPng);
+        QTest::newRow("gif") << TestImages::gif(40, 30) << int(ClassGif);
+        QTest::newRow("html") << QByteArray("<html><body>no</body></html>").repeated(10) << -1;
+        QTest::newRow("zip") << QByteArray("PK\x03\x04").append(QByteArray(200, 'x')) << -1;
+        QTest::newRow("empty") << QByteArray() << -1;
+    }
+    void formats()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, type);
+        QCOMPARE(pictureFormatOf(body), type);
+        QCOMPARE(checkPictureBody(body).type, type);
+    }
+
+    void cutPicturesAreRefused()
+    {
+        for (const QByteArray &whole :
+             {TestImages::jpeg(60, 40), TestImages::png(60, 40), TestImages::gif(60, 40)})
+            QCOMPARE(checkPictureBody(whole.left(whole.size() * 2 / 3)).type, -1);
+    }
+
+    // The size read from the header is the one Qt's readers see; a header cut
+    // short or broken gives none.
+    void headerSizes_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("jpeg") << TestImages::jpeg(641, 479) << int(ClassJpeg) << QSize(641, 479);
+        QSize noiseSize;
+        const QByteArray noise = TestImages::jpegOfSize(9000, 1, &noiseSize);
+        QTest::newRow("padded jpeg") << noise << int(ClassJpeg) << noiseSize;
+        QTest::newRow("jpeg with an Exif thumbnail")
+            << jpegWithThumbnail() << int(ClassJpeg) << QSize(64, 48);
+        QTest::newRow("png") << TestImages::png(300, 7) << int(ClassPng) << QSize(300, 7);
+        QTest::newRow("gif") << TestImages::gif(513, 2) << int(ClassGif) << QSize(513, 2);
+        QTest::newRow("jpeg cut in its header")
+            << TestImages::jpeg(40, 30).left(20) << int(ClassJpeg) << QSize();
+        QTest::newRow("png without IHDR")
+            << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX").append(8, '\1') << int(ClassPng) << QSize();
+        QTest::newRow("jpeg scan before a frame")
+            << QByteArray("\xFF\xD8\xFF\xDA\0\x08", 6).append(40, '\0') << int(ClassJpeg) << QSize();
+    }
+    void headerSizes()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, type);
+        QFETCH(QSize, size);
+        QCOMPARE(pictureHeaderSize(type, body), size);
+        if (size.isValid()) {
+            QBuffer buffer(&body);
+            buffer.open(QIODevice::ReadOnly);
+            QCOMPARE(QImageReader(&buffer).size(), size);
+        }
+    }
+
+    // A PNG under a .jpg name is written as what it is, under the name of
+    // its address, and not a byte of it shows under that name before it is
+    // published; a body that is no picture leaves no file.
+    void writeThenPublish()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        PictureFiles files(folder, QStringLiteral("0badcafe"));
+        const QByteArray png = TestImages::png(50, 20);
+        const PictureFiles::Written w =
+            files.write(QStringLiteral("http://s.test/img/rotate.jpg"), png, 0, {});
+        QCOMPARE(w.outcome, PictureFiles::Outcome::Written);
+        QCOMPARE(w.row.Type, int(ClassPng));
+        QCOMPARE(w.row.PictureName, QStringLiteral("rotate.jpg"));
+        QCOMPARE(w.row.DiskDirectory, folder);
+        QCOMPARE(w.row.WebDirectory, QStringLiteral("http://s.test/img/"));
+        QCOMPARE(QSize(w.row.Width, w.row.Height), QSize(50, 20));
+        QCOMPARE(entries(folder), QStringList{QStringLiteral(".rotate.jpg.0badcafe.part")});
+
+        QCOMPARE(files.publish(w.temporary, w.row.PictureName), QStringLiteral("rotate.jpg"));
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.jpg")});
+        QCOMPARE(readAll(folder + QStringLiteral("rotate.jpg")), png);
+
+        const PictureFiles::Written notPicture =
+            files.write(QStringLiteral("http://s.test/img/x.jpg"), QByteArray(500, 'x'), 0, {});
+        QCOMPARE(notPicture.outcome, PictureFiles::Outcome::NotAPicture);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.jpg")});
+    }
+
+    // A clash never replaces a file: not one on disk, not one written but not
+    // yet published, not one another program makes in between.
+    void clashesNeverReplace()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        PictureFiles files(folder, QStringLiteral("0badcafe"));
+        writeAll(folder + QStringLiteral("image(3).jpg"), "someone else's");
+        const QByteArray a = TestImages::jpeg(30, 30, 1);
+        const QByteArray b = TestImages::jpeg(30, 30, 2);
+        const QByteArray c = TestImages::jpeg(30, 30, 3);
+        const PictureFiles::Written first =
+            files.write(QStringLiteral("http://s.test/a/image.jpg"), a, 0, {});
+        const PictureFiles::Written second =
+            files.write(QStringLiteral("http://s.test/b/image.jpg"), b, 0, {});
+        const PictureFiles::Written third =
+            files.write(QStringLiteral("http://s.test/c/image.jpg"), c, 0, {});
+        QCOMPARE(first.row.PictureName, QStringLiteral("image.jpg"));
+        QCOMPARE(second.row.PictureName, QStringLiteral("image(2).jpg"));
+        QCOMPARE(third.row.PictureName, QStringLiteral("image(4).jpg"));
+
+        // Another program takes "image.jpg" before the first is published.
+        writeAll(folder + QStringLiteral("image.jpg"), "taken meanwhile");
+        QCOMPARE(files.publish(first.temporary, first.row.PictureName), QStringLiteral("image(5).jpg"));
+        QCOMPARE(files.publish(second.temporary, second.row.PictureName), QStringLiteral("image(2).jpg"));
+        QCOMPARE(readAll(folder + QStringLiteral("image.jpg")), QByteArray("taken meanwhile"));
+        QCOMPARE(readAll(folder + QStringLiteral("image(3).jpg")), QByteArray("someone else's"));
+        QCOMPARE(readAll(folder + QStringLiteral("image(5).jpg")), a);
+        QCOMPARE(readAll(folder + QStringLiteral("image(2).jpg")), b);
+
+        // A discarded picture's name is free again.
+        files.discard(third.temporary, third.row.PictureName);
+        QVERIFY(!QFile::exists(third.temporary));
+        const PictureFiles::Written again =
+            files.write(QStringLiteral("http://s.test/d/image.jpg"), c, 0, {});
+        QCOMPARE(again.row.PictureName, QStringLiteral("image(6).jpg"));
+    }
+
+    // After the program died: a temporary whose row is in the file takes its
+    // name (another when that was taken), the others go; another search's
+    // temporaries in the same folder are left alone.
+    void recoverAfterACrash()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        const QString token = QStringLiteral("0badcafe");
+        for (const char *name : {"kept.jpg", "lost.jpg", "taken.jpg"})
+            writeAll(folder + PictureFiles::temporaryName(QLatin1String(name), token), name);
+        writeAll(folder +
+                     PictureFiles::temporaryName(QStringLiteral("other.jpg"), QStringLiteral("12345678")),
+                 "another search's");
+        writeAll(folder + QStringLiteral("taken.jpg"), "someone else's");
+
+        const QStringList rows{QStringLiteral("kept.jpg"), QStringLiteral("taken.jpg")};
+        const QHash<QString, QString> renamed =
+            PictureFiles::recover(folder, token, [&](const QString &name) { return rows.contains(name); });
+        QCOMPARE(renamed,
+                 (QHash<QString, QString>{{QStringLiteral("taken.jpg"), QStringLiteral("taken(2).jpg")}}));
+        QCOMPARE(entries(folder),
+                 (QStringList{QStringLiteral(".other.jpg.12345678.part"), QStringLiteral("kept.jpg"),
+                              QStringLiteral("taken(2).jpg"), QStringLiteral("taken.jpg")}));
+        QCOMPARE(readAll(folder + QStringLiteral("kept.jpg")), QByteArray("kept.jpg"));
+        QCOMPARE(readAll(folder + QStringLiteral("taken(2).jpg")), QByteArray("taken.jpg"));
+    }
+
+    // Files a run of an older version noted for running work are removed on
+    // Continue only when no picture row owns them.
+    void continueKeepsEarlierPictures()
+    {
+        QTemporaryDir dir;
+        SearchDatabase db;
+        QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        const QString folder = dir.path() + u'/';
+        PictureRow row;
+        row.PictureName = QStringLiteral("image.jpg");
+        row.DiskDirectory = folder;
+        QVERIFY(db.appendPicture(row, {}));
+        writeAll(folder + QStringLiteral("image.jpg"), "first");
+        writeAll(folder + QStringLiteral("image(3).jpg"), "");
+        const QString address = QStringLiteral("http://s.test/c/image.jpg");
+        QVERIFY(db.TinyTableR.append({address, QString(), 0, 0, folder + QStringLiteral("image.jpg")}));
+        QVERIFY(db.TinyTableR.append({address, QString(), 0, 0, folder + QStringLiteral("image(3).jpg")}));
+        QCOMPARE(db.requeueRunning(), 2);
+        QCOMPARE(readAll(folder + QStringLiteral("image.jpg")), QByteArray("first"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("image(3).jpg")));
+    }
+
+    void savedLookupCoversEveryFolder()
+    {
+        QTemporaryDir dir;
+        SearchDatabase db;
+        QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        PictureFiles files(dir.path() + u'/', QStringLiteral("0badcafe"));
+        for (const char *folder : {"image/", "layer/", "select/"}) {
+            const QString address =
+                QStringLiteral("http://s.test/menus/") + QLatin1String(folder) + QStringLiteral("rotate.png");
+            QVERIFY(!db.hasSavedPicture(QStringLiteral("http://s.test/menus/") + QLatin1String(folder),
+                                        QStringLiteral("rotate.png")));
+            const PictureFiles::Written w = files.write(address, TestImages::png(20, 20), 0, {});
+            QCOMPARE(w.outcome, PictureFiles::Outcome::Written);
+            QVERIFY(db.appendPicture(w.row, {}));
+        }
+        for (const char *folder : {"image/", "layer/", "select/"})
+            QVERIFY(db.hasSavedPicture(QStringLiteral("http://s.test/menus/") + QLatin1String(folder),
+                                       QStringLiteral("rotate.png")));
+        QVERIFY(
+            !db.hasSavedPicture(QStringLiteral("http://s.test/menus/other/"), QStringLiteral("rotate.png")));
+    }
+
+    // The run's mark is made once and kept by the file.
+    void runTokenIsKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.dat"));
+        SearchDatabase db;
+        QVERIFY(db.create(path));
+        const QString token = db.runToken();
+        QCOMPARE(token.size(), 8);
+        QCOMPARE(db.runToken(), token);
+        db.close();
+        QVERIFY(db.open(path));
+        QCOMPARE(db.runToken(), token);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("saveMode");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("original") << "http://s.test/a/rose.jpg" << 0 << "rose.jpg";
+        // The stamp's date separators become "-": the name stored on disk.
+        QTest::newRow("stamped") << "http://s.test/a/rose.jpg" << 1 << "rose_09-12-2026_20-11-05.jpg";
+        QTest::newRow("stamped jpeg")
+            << "http://s.test/a/picture.jpeg" << 1 << "picture_09-12-2026_20-11-05.jpeg";
+        QTest::newRow("nameless") << "http://s.test/a/" << 0 << "picture.png";
+        QTest::newRow("query kept, made safe") << "http://s.test/a/p.php?id=1" << 0 << "p.php-id=1";
+    }
+    void names()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, saveMode);
+        QFETCH(QString, name);
+        const QDateTime when(QDate(2026, 12, 9), QTime(20, 11, 5));
+        QCOMPARE(pictureFileName(address, ClassPng, saveMode, when), name);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureFiles)
+#include "tst_picturefiles.moc"
