@@ -126,7 +126,13 @@ void CrawlEngine::setProgressOnStatusBar(bool on)
 
 void CrawlEngine::yieldToEventLoop()
 {
+    // Often enough that other connections and Stop are never kept waiting
+    // (a millisecond), not at every link: each turn of the loop polls every
+    // socket.
+    if (m_sinceYield.isValid() && m_sinceYield.nsecsElapsed() < YieldIntervalNs)
+        return;
     QCoreApplication::processEvents();
+    m_sinceYield.start();
 }
 
 void CrawlEngine::failStart(const QString &message)
@@ -459,6 +465,10 @@ void CrawlEngine::onHeaderEnd(int slot)
     else
         s.contentKind = ClassPage;
     s.contentLength = qMax<qint64>(0, client->contentLength());
+    // One allocation for the whole body, not a copy at every doubling.
+    const qint64 bodyLimit = s.contentKind == ClassPage ? PageBodyLimit : m_limits.maxBytes;
+    if (s.contentLength > 0 && s.contentLength <= bodyLimit)
+        s.body.reserve(s.contentLength);
 
     if (!pictureAddress && s.contentKind == ClassPage && !type.isEmpty() && !isHtmlType(type)) {
         // A video, an archive, a document: neither a page to scan nor a

@@ -6,6 +6,7 @@
 #include "store/runcounters.h"
 
 #include <QObject>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 
@@ -151,5 +152,7 @@ private:
     Dispatcher m_dispatcher;
     qint64 m_bytesThisSecond = 0;
     QTimer m_speedTimer;
+    QElapsedTimer m_sinceYield;
+    static constexpr qint64 YieldIntervalNs = 1000000;
     HttpPool *m_pool = nullptr;
 };

@@ -16,11 +16,15 @@ SerialWorker::~SerialWorker()
 
 void SerialWorker::run(Task task)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
+        // A busy thread takes the task when it is done: no wake-up needed.
+        wake = m_waiting;
     }
-    m_wake.notify_one();
+    if (wake)
+        m_wake.notify_one();
 }
 
 void SerialWorker::answer(Task answer)
@@ -42,7 +46,9 @@ void SerialWorker::loop()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        m_waiting = true;
         m_wake.wait(lock, [this] { return m_quit || !m_tasks.empty(); });
+        m_waiting = false;
         if (m_tasks.empty()) {
             m_idle.notify_all();
             if (m_quit)

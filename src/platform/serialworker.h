@@ -40,6 +40,7 @@ private:
     std::deque<Task> m_tasks;
     std::deque<Task> m_answers;
     bool m_busy = false;
+    bool m_waiting = false;
     bool m_quit = false;
     bool m_deliveryPosted = false;
     std::thread m_thread;
