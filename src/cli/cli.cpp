@@ -114,6 +114,10 @@ bool isCommandLine(int argc, char **argv)
 
 int runCommandLine(int argc, char **argv)
 {
+    // Qt's own event dispatcher turns its loop with less work per turn than
+    // the GLib one, and a command line has no desktop to share a loop with.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Snapdredge"));
     QCoreApplication::setOrganizationName(QStringLiteral("Brelmark"));

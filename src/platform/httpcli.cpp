@@ -349,6 +349,8 @@ void HttpCli::sendRequest()
     }
     out += "Connection: keep-alive\r\n\r\n";
     m_socket->write(out);
+    // Out now, not at the next turn of the event loop.
+    m_socket->flush();
 }
 
 void HttpCli::onSocketReadable()

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <pthread.h>
+
 SerialWorker::SerialWorker(QObject *parent) : QObject(parent), m_thread([this] { loop(); }) {}
 
 SerialWorker::~SerialWorker()
@@ -44,6 +46,8 @@ void SerialWorker::answer(Task answer)
 
 void SerialWorker::loop()
 {
+    // Named, so a profile or a debugger tells it from the event loop's thread.
+    pthread_setname_np(pthread_self(), "snapdredge-io");
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_waiting = true;
