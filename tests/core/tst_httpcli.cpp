@@ -636,9 +636,12 @@ private Q_SLOTS:
         server.setRoute(QStringLiteral("/silent"), silent);
         HttpCli waiting(pool);
         int waitingDone = -1;
+        bool headers = false;
         connect(&waiting, &HttpCli::requestDone, this, [&](int status) { waitingDone = status; });
+        connect(&waiting, &HttpCli::headerEnd, this, [&]() { headers = true; });
         waiting.getAsync(requestFor(server.url(QStringLiteral("/silent"))));
-        QTRY_COMPARE(server.requestCount(QStringLiteral("/silent")), 1);
+        // Its headers are in; its body never comes.
+        QTRY_VERIFY(headers);
         delete pool;
         QTRY_COMPARE(waitingDone, 200);
         QTRY_COMPARE(server.openConnections(), 0);
