@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <memory>
 
+class BasketLink;
 class CrawlEngine;
 class CurrentSearch;
 class QAction;
@@ -28,6 +29,7 @@ class TTreeform;
 class TForm3;
 class TForm75;
 class TlistviewForm;
+class UpdateCommands;
 
 // The main window: menus, tool bar, URL bar, the dock area of the tool
 // windows and the status bar. It is the crawl engine's front end: the engine
@@ -49,7 +51,6 @@ public:
     // The tool windows, in their order, once the main window is set up.
     void createToolWindows();
 
-    static QString homePageAddress() { return QStringLiteral("https://snapdredge.org/"); }
     QString helpFile() const { return m_helpFile; }
 
     Settings &settings() { return m_settings; }
@@ -68,6 +69,10 @@ public:
     StatusPanelBar *statusPanels() const { return m_status; }
     QMainWindow *dockArea() const { return m_panel5; }
     QComboBox *addressBox() const { return m_comboBox1; }
+    // Panel9 at the right end of the URL bar, around the substrings mark.
+    QWidget *substringsPanel() const { return m_panel9; }
+    BasketLink *basketLink() const { return m_basketLink; }
+    UpdateCommands *updateCommands() const { return m_update; }
     QMenu *picturePopup() const { return m_popupMenu2; }
 
     Pane activePane() const { return m_activePane; }
@@ -159,6 +164,13 @@ public:
     // Before Get any picture and Get thumbnails: true to go on.
     bool askBeforeDownload();
     void openHomePage();
+    void checkLatestVersion();
+    void showAbout();
+    void startSightfinder();
+    void startNewsreaper();
+    // The basket's "Clea&r substrings" and "&Display basket window".
+    void clearSubstrings();
+    void toggleBasketWindow();
     // The newest picture a run saved, on its way to the Picture window.
     void previewSavedPicture(const QString &path);
     // The picture paths of the picture list's current page in row order,
@@ -217,6 +229,8 @@ private:
     TImage2Form *m_image2form = nullptr;
     TForm75 *m_form75 = nullptr;
     TForm3 *m_form3 = nullptr;
+    BasketLink *m_basketLink = nullptr;
+    UpdateCommands *m_update = nullptr;
 
     // Layout.
     QWidget *m_panel2 = nullptr;
@@ -232,6 +246,7 @@ private:
     QMainWindow *m_panel5 = nullptr;
     StatusPanelBar *m_status = nullptr;
     QMenu *m_popupMenu2 = nullptr;
+    QMenu *m_basketMenu = nullptr;
 
     // The entries and buttons the window ticks, reads or switches itself.
     QToolButton *m_toolButton16 = nullptr;
@@ -250,6 +265,7 @@ private:
     QAction *m_horizontal = nullptr;
     QAction *m_vertical = nullptr;
     QAction *m_reload = nullptr;
+    QAction *m_basketDisplayEntry = nullptr;
 
     // Remembered heights of the tool bar, URL bar and status bar.
     int m_panel2Height = 0;
