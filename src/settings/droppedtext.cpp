@@ -7,6 +7,7 @@ namespace {
 
 const QString UriList = QStringLiteral("text/uri-list");
 const QString MozUrl = QStringLiteral("text/x-moz-url");
+const QString PlainText = QStringLiteral("text/plain");
 
 bool isWebLink(const QUrl &url)
 {
@@ -26,13 +27,24 @@ QString mozUrlAddress(const QByteArray &bytes)
     return text.section(u'\n', 0, 0).trimmed();
 }
 
+// text/uri-list: one address a line, lines starting with "#" are comments.
+QUrl firstListedUrl(const QByteArray &list)
+{
+    for (QByteArray line : list.split('\n')) {
+        line = line.trimmed();
+        if (!line.isEmpty() && !line.startsWith('#'))
+            return QUrl::fromEncoded(line, QUrl::StrictMode);
+    }
+    return {};
+}
+
 // The first web link of the drop, in the formats browsers give a link.
 QString droppedLink(const QMimeData &data)
 {
     if (data.hasFormat(UriList)) {
-        const QList<QUrl> urls = data.urls();
-        if (!urls.isEmpty() && isWebLink(urls.first()))
-            return urls.first().toString();
+        const QUrl first = firstListedUrl(data.data(UriList));
+        if (isWebLink(first))
+            return first.toString();
     }
     if (data.hasFormat(MozUrl)) {
         const QString address = mozUrlAddress(data.data(MozUrl));
@@ -61,7 +73,8 @@ QString droppedText(const QMimeData &data)
     const QString link = droppedLink(data);
     if (!link.isEmpty())
         return link;
-    return data.hasText() ? data.text() : QString();
+    // Qt's text() would give a file's address from the URI list as text.
+    return data.hasFormat(PlainText) ? data.text() : QString();
 }
 
 QString droppedAddress(const QMimeData &data)
@@ -71,7 +84,7 @@ QString droppedAddress(const QMimeData &data)
 
 bool carriesDroppedText(const QMimeData &data)
 {
-    return data.hasText() || data.hasFormat(UriList) || data.hasFormat(MozUrl);
+    return data.hasFormat(PlainText) || data.hasFormat(UriList) || data.hasFormat(MozUrl);
 }
 
 bool isDroppedWebAddress(const QString &text)
