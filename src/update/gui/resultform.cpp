@@ -72,24 +72,24 @@ QWidget *Tresultform::makeNewPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
+    // The server's texts are shown as they are, never read as markup.
+    const auto serverText = [page](const char *name, const QString &text) {
+        QLabel *l = label(name, text, page);
+        l->setTextFormat(Qt::PlainText);
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        return l;
+    };
     auto *grid = new QGridLayout(page);
     grid->addWidget(
         label("Label2", QStringLiteral("There is a new version on server side. Below is the"), page), 0, 0, 1,
         2);
     grid->addWidget(label("Label3", QStringLiteral("information about  it:"), page), 1, 0, 1, 2);
     grid->addWidget(label("Label4", QStringLiteral("Version:"), page), 2, 0);
-    QLabel *version = label("Label5", m_answer.version, page);
-    QLabel *date = label("Label7", m_answer.date, page);
-    // The server's texts are shown as they are, never read as markup.
-    version->setTextFormat(Qt::PlainText);
-    date->setTextFormat(Qt::PlainText);
-    QFont bold = version->font();
-    bold.setBold(true);
-    version->setFont(bold);
-    date->setFont(bold);
-    grid->addWidget(version, 2, 1);
+    grid->addWidget(serverText("Label5", m_answer.version), 2, 1);
     grid->addWidget(label("Label6", QStringLiteral("Date:"), page), 3, 0);
-    grid->addWidget(date, 3, 1);
+    grid->addWidget(serverText("Label7", m_answer.date), 3, 1);
     grid->addWidget(label("Label8", QStringLiteral("You need to download and reinstall it."), page), 4, 0, 1,
                     2);
     grid->setColumnStretch(1, 1);
