@@ -9,6 +9,27 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Beside the basket, never over it (the basket stays on top and would hide
+// the dialog's buttons), each further dialog a step down and right of the
+// last, and inside the screen.
+QPoint besideBasket(const QRect &basket, const QSize &dialog, const QRect &screen, int cascade)
+{
+    constexpr int Gap = 8;
+    constexpr int Step = 24;
+    QPoint at(basket.right() + Gap, basket.top());
+    if (at.x() + dialog.width() > screen.right())
+        at.setX(basket.left() - Gap - dialog.width());
+    at += QPoint(Step, Step) * cascade;
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - dialog.width())));
+    at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() - dialog.height())));
+    return at;
+}
+
+} // namespace
 
 BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form)
 {
@@ -68,12 +89,17 @@ void BasketLink::basketDrop(const QString &text)
 
 void BasketLink::openDownloadDialog(const QString &address)
 {
+    const int cascade = int(m_basket->findChildren<TForm555 *>().size());
     auto *dialog = new TForm555(address, m_basket.get());
     // Its Ok starts a search, so it is off while one runs, like the start commands.
     dialog->okButton()->setEnabled(m_form.commands().isOn(CommandGroup::Run));
     m_form.commands().add(CommandGroup::Run, dialog->okButton());
     // The search starts once the dialog has gone, from the event loop.
     connect(dialog, &TForm555::downloadChosen, this, &BasketLink::download, Qt::QueuedConnection);
+    dialog->adjustSize();
+    if (const QScreen *screen = m_basket->screen())
+        dialog->move(besideBasket(m_basket->frameGeometry(), dialog->frameGeometry().size(),
+                                  screen->availableGeometry(), cascade));
     dialog->show();
     dialog->raise();
     m_basket->raise();

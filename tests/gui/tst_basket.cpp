@@ -220,6 +220,8 @@ private Q_SLOTS:
             QCOMPARE(d->address(), address);
             QVERIFY(!d->isModal());
             QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
+            // Beside the basket: the basket stays on top and would hide its buttons.
+            QVERIFY(!d->frameGeometry().intersects(basket()->frameGeometry()));
             QCOMPARE(d->findChild<QWidget *>(QStringLiteral("GroupBox1"))->property("title").toString(),
                      QStringLiteral(" Pictures "));
             auto *thumbnails = d->findChild<QRadioButton *>(QStringLiteral("RadioButton1"));
@@ -295,6 +297,7 @@ private Q_SLOTS:
         TForm555 *first = open.at(0)->address() == depth.start ? open.at(0) : open.at(1);
         TForm555 *second = first == open.at(0) ? open.at(1) : open.at(0);
         QCOMPARE(second->address(), gallery.start);
+        QVERIFY(second->pos() != first->pos());
 
         m_server.clearLog();
         m_server.setResponseDelay(50);
