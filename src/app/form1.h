@@ -153,6 +153,13 @@ public:
     void wallpaperArranged() { setWallpaper(QStringLiteral("2")); }
     void wallpaperClear() { setWallpaper(QStringLiteral("clean")); }
     void openHelpContents();
+    void checkLatestVersion();
+    void showAbout();
+    void startSightfinder();
+    void startNewsreaper();
+    // The basket's "Clea&r substrings" and "&Display basket window".
+    void clearSubstrings();
+    void toggleBasketWindow();
     // The Substrings editor and Search Option, shown modally.
     void openSubstringsEditor();
     void openSearchOption();
@@ -164,13 +171,6 @@ public:
     // Before Get any picture and Get thumbnails: true to go on.
     bool askBeforeDownload();
     void openHomePage();
-    void checkLatestVersion();
-    void showAbout();
-    void startSightfinder();
-    void startNewsreaper();
-    // The basket's "Clea&r substrings" and "&Display basket window".
-    void clearSubstrings();
-    void toggleBasketWindow();
     // The newest picture a run saved, on its way to the Picture window.
     void previewSavedPicture(const QString &path);
     // The picture paths of the picture list's current page in row order,
@@ -260,12 +260,12 @@ private:
     QAction *m_whenDownloading = nullptr;
     QAction *m_trackEntry = nullptr;
     QAction *m_displayBasket = nullptr;
+    QAction *m_basketDisplayEntry = nullptr;
     QAction *m_thumbsEntry = nullptr;
     QAction *m_listEntry = nullptr;
     QAction *m_horizontal = nullptr;
     QAction *m_vertical = nullptr;
     QAction *m_reload = nullptr;
-    QAction *m_basketDisplayEntry = nullptr;
 
     // Remembered heights of the tool bar, URL bar and status bar.
     int m_panel2Height = 0;
