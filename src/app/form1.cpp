@@ -469,7 +469,7 @@ void TForm1::toggleHistoryWindow()
 
 void TForm1::toggleDisplayBasket()
 {
-    // The check mark has already flipped; the basket follows it once it exists.
+    // The check mark has already flipped; the basket and its own entry follow it.
     m_settings.bwindow = m_displayBasket->isChecked();
     m_basketDisplayEntry->setChecked(m_settings.bwindow);
     if (m_basketLink)
