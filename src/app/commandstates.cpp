@@ -11,6 +11,8 @@ void CommandStates::add(CommandGroup group, QAction *action)
 
 void CommandStates::add(CommandGroup group, QWidget *widget)
 {
+    // Short-lived dialogs join groups too; the ones gone are let go.
+    m_widgets[group].removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
     m_widgets[group] << widget;
     m_state[group] = widget->isEnabled();
 }

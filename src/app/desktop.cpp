@@ -14,6 +14,8 @@ int runDesktop(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Snapdredge"));
     QApplication::setOrganizationName(QStringLiteral("Brelmark"));
     QApplication::setWindowIcon(AppIcons::programIcon());
+    // The desktop entry's name: the task bar finds the program's icon and name by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SNAPDREDGE_APP_ID));
 
     TForm1 form;
     QString error;

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 
 #include "app/appicons.h"
+#include "app/basketlink.h"
 #include "app/menubuilder.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
@@ -15,6 +16,8 @@
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
 #include "store/gui/treeform.h"
+#include "update/gui/updatecommands.h"
+#include "update/helppages.h"
 #include "views/form2.h"
 #include "views/image2form.h"
 #include "views/listviewform.h"
@@ -63,6 +66,9 @@ TForm1::~TForm1()
     // window that is half gone.
     disconnect(qApp, nullptr, this, nullptr);
     m_created = false;
+    // The basket and its Download dialogs go before the commands they follow.
+    delete m_basketLink;
+    m_basketLink = nullptr;
     // The history window holds a reference to the engine; it goes first.
     delete m_treeform;
     m_treeform = nullptr;
@@ -185,6 +191,8 @@ void TForm1::buildCommands()
     m_reload = action("Reload1");
     m_reloadMenu = builder.menu(QStringLiteral("Reload1Menu"));
     m_popupMenu2 = builder.menu(QStringLiteral("PopupMenu2"));
+    m_basketMenu = builder.menu(QStringLiteral("BasketMenu1"));
+    m_basketDisplayEntry = action("BasketDisplaybasketwindow1");
     m_toolButton16 = builder.button(QStringLiteral("ToolButton16"));
     m_toolButton17 = builder.button(QStringLiteral("ToolButton17"));
 }
@@ -240,7 +248,8 @@ bool TForm1::formCreate(QString *error)
     m_programFolder = programFolder(QCoreApplication::applicationFilePath());
     m_pictureEntry->setChecked(true);
     m_bestFit = false;
-    m_helpFile = m_programFolder + QStringLiteral("help/index.html");
+    m_helpFile = helpFolderFor(m_programFolder) + QStringLiteral("index.html");
+    m_update = new UpdateCommands(this, m_programFolder);
     m_addressHistory.load(m_folders.sites + AddressHistory::fileName(), m_settings.urlhisnum);
 
     // The layout's state of the other groups.
@@ -274,6 +283,8 @@ void TForm1::createToolWindows()
     createPictureList();
     createPictureWindow();
     createDialogs();
+    // Last, once the settings it shows itself by are loaded.
+    m_basketLink = new BasketLink(*this, m_basketMenu);
 }
 
 void TForm1::layoutUrlBar()
@@ -469,9 +480,18 @@ void TForm1::toggleHistoryWindow()
 
 void TForm1::toggleDisplayBasket()
 {
-    // The check mark has already flipped; the basket follows it once it exists.
+    // The check mark has already flipped; the basket and its own entry follow it.
     m_settings.bwindow = m_displayBasket->isChecked();
+    m_basketDisplayEntry->setChecked(m_settings.bwindow);
+    if (m_basketLink)
+        m_basketLink->setBasketShown(m_settings.bwindow);
     saveWindowSettings();
+}
+
+void TForm1::toggleBasketWindow()
+{
+    // The basket's own entry runs the View menu's toggle, so both ticks agree.
+    m_displayBasket->trigger();
 }
 
 void TForm1::openPictureFolder()
@@ -594,7 +614,31 @@ bool TForm1::askBeforeDownload()
 
 void TForm1::openHomePage()
 {
-    QDesktopServices::openUrl(QUrl(homePageAddress()));
+    m_update->openHomePage();
+}
+
+void TForm1::checkLatestVersion()
+{
+    m_update->checkLatestVersion();
+}
+
+void TForm1::showAbout()
+{
+    m_update->showAbout();
+}
+
+void TForm1::startSightfinder()
+{
+    if (!m_update->startSightfinder())
+        return;
+    // Sightfinder takes over: the program ends without asking, unless a search runs.
+    m_exitWithoutAsking = true;
+    close();
+}
+
+void TForm1::startNewsreaper()
+{
+    m_update->startNewsreaper();
 }
 
 // ---- Favourites and the site ----
@@ -676,14 +720,21 @@ void TForm1::openSearchOption()
 
 void TForm1::showBasketSubstringMark(bool on)
 {
-    // The URL basket's Image2 shows this once the basket exists; nothing shows it yet.
-    Q_UNUSED(on);
+    if (m_basketLink)
+        m_basketLink->setMarkShown(on);
 }
 
 void TForm1::refreshSubstringMark()
 {
     m_substringMark = !m_settings.substringsText.isEmpty();
     m_image4->setPixmap(m_substringMark ? m_image5 : m_image6);
+    showBasketSubstringMark(m_substringMark);
+}
+
+void TForm1::clearSubstrings()
+{
+    m_settings.clearSubstrings();
+    refreshSubstringMark();
 }
 
 // ---- Close ----

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <memory>
 
+class BasketLink;
 class CrawlEngine;
 class CurrentSearch;
 class QAction;
@@ -29,6 +30,7 @@ class TTreeform;
 class TForm3;
 class TForm75;
 class TlistviewForm;
+class UpdateCommands;
 
 // The main window: menus, tool bar, URL bar, the dock area of the tool
 // windows and the status bar. It is the crawl engine's front end: the engine
@@ -50,7 +52,6 @@ public:
     // The tool windows, in their order, once the main window is set up.
     void createToolWindows();
 
-    static QString homePageAddress() { return QStringLiteral("https://snapdredge.org/"); }
     QString helpFile() const { return m_helpFile; }
 
     Settings &settings() { return m_settings; }
@@ -70,6 +71,10 @@ public:
     StatusPanelBar *statusPanels() const { return m_status; }
     QMainWindow *dockArea() const { return m_panel5; }
     QComboBox *addressBox() const { return m_comboBox1; }
+    // Panel9 at the right end of the URL bar, around the substrings mark.
+    QWidget *substringsPanel() const { return m_panel9; }
+    BasketLink *basketLink() const { return m_basketLink; }
+    UpdateCommands *updateCommands() const { return m_update; }
     QMenu *picturePopup() const { return m_popupMenu2; }
 
     Pane activePane() const { return m_activePane; }
@@ -150,6 +155,13 @@ public:
     void wallpaperArranged() { setWallpaper(QStringLiteral("2")); }
     void wallpaperClear() { setWallpaper(QStringLiteral("clean")); }
     void openHelpContents();
+    void checkLatestVersion();
+    void showAbout();
+    void startSightfinder();
+    void startNewsreaper();
+    // The basket's "Clea&r substrings" and "&Display basket window".
+    void clearSubstrings();
+    void toggleBasketWindow();
     // The Substrings editor and Search Option, shown modally.
     void openSubstringsEditor();
     void openSearchOption();
@@ -227,6 +239,8 @@ private:
     TImage2Form *m_image2form = nullptr;
     TForm75 *m_form75 = nullptr;
     TForm3 *m_form3 = nullptr;
+    BasketLink *m_basketLink = nullptr;
+    UpdateCommands *m_update = nullptr;
 
     // Layout.
     QWidget *m_panel2 = nullptr;
@@ -242,6 +256,7 @@ private:
     QMainWindow *m_panel5 = nullptr;
     StatusPanelBar *m_status = nullptr;
     QMenu *m_popupMenu2 = nullptr;
+    QMenu *m_basketMenu = nullptr;
 
     // The entries and buttons the window ticks, reads or switches itself.
     QToolButton *m_toolButton16 = nullptr;
@@ -255,6 +270,7 @@ private:
     QAction *m_whenDownloading = nullptr;
     QAction *m_trackEntry = nullptr;
     QAction *m_displayBasket = nullptr;
+    QAction *m_basketDisplayEntry = nullptr;
     QAction *m_thumbsEntry = nullptr;
     QAction *m_listEntry = nullptr;
     QAction *m_horizontal = nullptr;

@@ -2,6 +2,7 @@
 
 #include "cli/clicontext.h"
 #include "cli/commands.h"
+#include "update/programversion.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -131,7 +132,7 @@ int runCommandLine(int argc, char **argv)
         return ExitDone;
     }
     if (name == u"--version") {
-        printOut(QStringLiteral("snapdredge " SNAPDREDGE_VERSION));
+        printOut(ownVersionString());
         return ExitDone;
     }
     if (name.startsWith(u'-'))

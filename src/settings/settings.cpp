@@ -2,6 +2,7 @@
 
 #include "html/pagescanner.h"
 #include "platform/settingsstore.h"
+#include "settings/droppedtext.h"
 #include "settings/textrules.h"
 
 namespace {
@@ -259,4 +260,12 @@ void Settings::setSubstrings(const QStringList &lines)
     for (const QString &line : lines)
         substringsText += u' ' + line;
     substringsFlag = !lines.isEmpty();
+}
+
+void Settings::setDroppedSubstrings(const QString &text)
+{
+    const DroppedSubstrings dropped = substringsFromDrop(text);
+    substrListbox = dropped.lines;
+    substringsText = dropped.text;
+    substringsFlag = true;
 }

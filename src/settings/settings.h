@@ -82,6 +82,8 @@ public:
     // The substrings from their lines: the text is each line after one blank.
     void setSubstrings(const QStringList &lines);
     void clearSubstrings() { setSubstrings({}); }
+    // The substrings from a text dropped on the basket or the substrings mark.
+    void setDroppedSubstrings(const QString &text);
 
 private:
     void writeSearchValues(SettingsStore &store, bool withPriority) const;

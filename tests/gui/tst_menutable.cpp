@@ -212,7 +212,9 @@ void TestMenuTable::menuEntries_data()
     entry("Help1", 0, "Contents1", "&Contents");
     separator("Help1", 1, "hidden");
     entry("Help1", 2, "Homepage1", "&Homepage");
-    entry("Help1", 3, "About1", "&About");
+    // Our own entry: the version check is offered nowhere else.
+    entry("Help1", 3, "Checklatestversion1", "Check the latest &version");
+    entry("Help1", 4, "About1", "&About");
 
     entry("PopupMenu1", 0, "GetAnyPictures1", "Get &Any Pictures");
     entry("PopupMenu1", 1, "GetThumbnails2", "Get &Thumbnails");
@@ -230,6 +232,19 @@ void TestMenuTable::menuEntries_data()
     separator("PopupMenu2", 7);
     entry("PopupMenu2", 8, "Selectall1", "Select &all", "", G::SelectAll);
     entry("PopupMenu2", 9, "Unselectall1", "U&nselect all", "", G::UnselectAll);
+
+    entry("BasketMenu1", 0, "BasketRun1", "&Run", "menu", G::Run);
+    entry("BasketRun1Menu", 0, "BasketGetanypicture1", "Get &any picture");
+    entry("BasketRun1Menu", 1, "BasketGetthumbnails1", "Get &thumbnails");
+    entry("BasketRun1Menu", 2, "BasketGetbigsizepictures1", "Get &big size pictures", "disabled",
+          G::BigPictures);
+    entry("BasketMenu1", 1, "BasketContinue1", "&Continue", "disabled", G::Continue);
+    entry("BasketMenu1", 2, "BasketStop1", "&Stop", "disabled", G::Stop);
+    separator("BasketMenu1", 3);
+    entry("BasketMenu1", 4, "BasketClearsubstrings1", "Clea&r substrings");
+    entry("BasketMenu1", 5, "BasketDisplaybasketwindow1", "&Display basket window", "ticked");
+    separator("BasketMenu1", 6);
+    entry("BasketMenu1", 7, "BasketExit1", "&Exit");
 }
 
 void TestMenuTable::menuEntries()
@@ -355,10 +370,12 @@ void TestMenuTable::nothingElse_data()
         int count;
     } places[] = {{"MainMenu1", 8},   {"Web1", 7},     {"Edit1", 12}, {"Download1", 6},
                   {"Run1Menu", 3},    {"View1", 22},   {"Tools1", 7}, {"SetWaterpall1Menu", 5},
-                  {"Favorites1", 4},  {"Window1", 2},  {"Help1", 4},  {"PopupMenu1", 3},
+                  {"Favorites1", 4},  {"Window1", 2},  {"Help1", 5},  {"PopupMenu1", 3},
                   {"PopupMenu2", 10}, {"ToolBar1", 15}};
     for (const auto &p : places)
         QTest::newRow(p.place) << QString::fromLatin1(p.place) << p.count;
+    QTest::newRow("BasketMenu1") << QStringLiteral("BasketMenu1") << 8;
+    QTest::newRow("BasketRun1Menu") << QStringLiteral("BasketRun1Menu") << 3;
 }
 
 void TestMenuTable::nothingElse()

@@ -1,8 +1,8 @@
 #include "settings/gui/form4.h"
 
 #include "platform/settingsstore.h"
-#include "platform/workingfolders.h"
 #include "settings/settings.h"
+#include "update/helppages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -631,7 +631,7 @@ int TForm4::previewHeight(int th, bool moved)
 
 QString TForm4::helpPage()
 {
-    return programFolder(QCoreApplication::applicationFilePath()) + QStringLiteral("help/subdirectory.html");
+    return ::helpPage(QStringLiteral("subdirectory.html"));
 }
 
 void TForm4::setThumbnailLink(bool on)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class DropTarget;
+class QMenu;
+class TForm1;
+class Tmybasket;
+
+// Ties the drop places to the main window: the URL basket (its look follows
+// the run group, its drops open Download dialogs or set the keyword
+// substrings), the address box (a dropped link becomes the address) and the
+// substrings mark (dropped text becomes the substrings).
+class BasketLink : public QObject
+{
+    Q_OBJECT
+public:
+    BasketLink(TForm1 &form, QMenu *popup);
+    ~BasketLink() override;
+
+    Tmybasket *basket() const { return m_basket.get(); }
+    void setBasketShown(bool on);
+    void setMarkShown(bool on);
+
+private:
+    void basketDrop(const QString &text);
+    void openDownloadDialog(const QString &address);
+    void download(const QString &address, bool thumbnailsOnly);
+    void setDroppedSubstrings(const QString &text);
+    void showMainWindow();
+
+    TForm1 &m_form;
+    std::unique_ptr<Tmybasket> m_basket;
+    DropTarget *m_addressTarget = nullptr;
+    DropTarget *m_substringsTarget = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "basket/mybasket.h"
+
+#include "app/appicons.h"
+#include "basket/droptarget.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+
+QPixmap picture(const char *name, const QSize &size)
+{
+    return AppIcons::ours(QString::fromLatin1(name)).pixmap(size);
+}
+
+} // namespace
+
+Tmybasket::Tmybasket() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("Tmybasket"));
+    setWindowTitle(QStringLiteral("Snapdredge basket"));
+    // It floats beside the browser; showing it must not take the keyboard
+    // from the window the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(Side, Side);
+    move(startPosition());
+
+    m_panel1 = new QFrame(this);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel1->setLineWidth(1);
+    m_panel1->setGeometry(0, 0, Side, Side);
+    const QRect inside = m_panel1->contentsRect();
+    m_image1 = new QLabel(m_panel1);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(inside);
+    m_image1->setPixmap(picture("basket-ready", inside.size()));
+    m_image3 = new QLabel(m_panel1);
+    m_image3->setObjectName(QStringLiteral("Image3"));
+    m_image3->setGeometry(inside);
+    m_image3->setPixmap(picture("basket-busy", inside.size()));
+    m_image3->hide();
+    m_image2 = new QLabel(m_panel1);
+    m_image2->setObjectName(QStringLiteral("Image2"));
+    m_image2->setGeometry(15, 24, 17, 9);
+    m_image2->setPixmap(picture("basket-mark", QSize(17, 9)));
+    m_image2->hide();
+    for (QLabel *image : {m_image1, m_image3, m_image2})
+        image->setToolTip(QStringLiteral("Drop a link or text here"));
+
+    m_target = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction | Qt::LinkAction, this);
+    m_target->attach(m_panel1);
+    connect(m_target, &DropTarget::dropped, this, &Tmybasket::textDropped);
+}
+
+Tmybasket::~Tmybasket()
+{
+    m_target->detach();
+}
+
+void Tmybasket::setReady(bool ready)
+{
+    m_ready = ready;
+    m_image1->setVisible(ready);
+    m_image3->setVisible(!ready);
+    if (ready)
+        m_target->attach(m_panel1);
+    else
+        m_target->detach();
+}
+
+void Tmybasket::setMarkShown(bool on)
+{
+    m_image2->setVisible(on);
+}
+
+bool Tmybasket::isMarkShown() const
+{
+    return !m_image2->isHidden();
+}
+
+void Tmybasket::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressAt = event->globalPosition().toPoint();
+    m_pressed = true;
+    m_movingByHand = false;
+}
+
+void Tmybasket::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint now = event->globalPosition().toPoint();
+    if (m_movingByHand) {
+        move(pos() + now - m_pressAt);
+        m_pressAt = now;
+        return;
+    }
+    // The move starts only once the pointer has gone somewhere, so a click
+    // and a double click stay what they are.
+    if ((now - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    if (windowHandle() && windowHandle()->startSystemMove()) {
+        m_pressed = false;
+        return;
+    }
+    m_movingByHand = true;
+    move(pos() + now - m_pressAt);
+    m_pressAt = now;
+}
+
+void Tmybasket::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        m_movingByHand = false;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Tmybasket::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The ready picture's double click; a busy basket has other things on show.
+    if (event->button() == Qt::LeftButton && m_ready)
+        Q_EMIT mainWindowRequested();
+}
+
+void Tmybasket::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_popup)
+        m_popup->popup(event->globalPos());
+}

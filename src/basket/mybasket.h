@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class DropTarget;
+class QFrame;
+class QLabel;
+class QMenu;
+
+// The URL basket: a small picture that floats above every window, without a
+// frame or a task-bar entry, for dropping links and text from the web browser.
+// Ready (no search runs) it takes drops; busy it shows so and refuses them.
+class Tmybasket : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int Side = 36;
+    static QPoint startPosition() { return {422, 224}; }
+
+    Tmybasket();
+    ~Tmybasket() override;
+
+    void setPopupMenu(QMenu *menu) { m_popup = menu; }
+    void setReady(bool ready);
+    bool isReady() const { return m_ready; }
+    // The mark for keyword substrings that are set.
+    void setMarkShown(bool on);
+    bool isMarkShown() const;
+    DropTarget *dropTarget() const { return m_target; }
+
+Q_SIGNALS:
+    // Text or a link was dropped while the basket was ready.
+    void textDropped(const QString &text);
+    void mainWindowRequested();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QFrame *m_panel1 = nullptr;
+    QLabel *m_image1 = nullptr; // ready
+    QLabel *m_image3 = nullptr; // busy
+    QLabel *m_image2 = nullptr; // substrings are set
+    QMenu *m_popup = nullptr;
+    DropTarget *m_target = nullptr;
+    bool m_ready = true;
+    // Where the left button went down, while it is down and the window has
+    // not started moving.
+    QPoint m_pressAt;
+    bool m_pressed = false;
+    // Moving by hand, where the window system does not move windows for us.
+    bool m_movingByHand = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "update/versioncheck.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// "Check the latest version ": asks the version server for its document as
+// soon as it shows and closes itself when the answer is in, has failed or
+// was cancelled. answer() then holds what the server said.
+class TcheckForm5 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TcheckForm5(const QString &address, QWidget *parent = nullptr);
+
+    const VersionAnswer &answer() const { return m_check.answer(); }
+    bool succeeded() const { return m_ok; }
+    VersionCheck &check() { return m_check; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showProgress(int percent);
+    void checkFinished(bool ok);
+
+    QString m_address;
+    VersionCheck m_check;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+    bool m_started = false;
+    bool m_ok = false;
+};

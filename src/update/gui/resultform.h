@@ -1,0 +1,26 @@
+#pragma once
+
+#include "update/versionanswer.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QStackedWidget;
+
+// "Version Information": the server has the version we run (page 1, one
+// button "&Ok"), or another one (page 2 with its version and date, and
+// "&Download Now!" opening its address in the web browser).
+class Tresultform : public QDialog
+{
+    Q_OBJECT
+public:
+    Tresultform(const VersionAnswer &answer, const QString &ownVersion, QWidget *parent = nullptr);
+
+private:
+    QWidget *makeSamePage();
+    QWidget *makeNewPage();
+    void downloadNow();
+
+    VersionAnswer m_answer;
+    QStackedWidget *m_pages = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "update/versionanswer.h"
+
+#include <QObject>
+
+class QWidget;
+
+// The main window's commands that reach outside the program: the version
+// check, the About box, the home page and the two companion programs. Their
+// windows and messages sit over `window`.
+class UpdateCommands : public QObject
+{
+    Q_OBJECT
+public:
+    UpdateCommands(QWidget *window, const QString &programFolder);
+
+    void checkLatestVersion();
+    void showAbout();
+    void openHomePage();
+    // True when Sightfinder started: the program makes room for it and ends.
+    bool startSightfinder();
+    void startNewsreaper();
+
+    // What the last version check brought; no download address when it failed.
+    const VersionAnswer &lastAnswer() const { return m_lastAnswer; }
+
+private:
+    int message(int icon, const QString &text, bool yesNo);
+
+    QWidget *m_window;
+    QString m_programFolder;
+    VersionAnswer m_lastAnswer;
+};
