@@ -305,6 +305,63 @@ private Q_SLOTS:
         QCOMPARE(filesOf(env.workingFolder() + QStringLiteral("/Pictures/mypic")), expectedFiles);
     }
 
+    // Killed while the open batch holds pictures already written under their
+    // temporary names: Continue removes those, fetches their pictures again
+    // and ends with the rows and files of a run never killed.
+    void killedWhileABatchIsOpen()
+    {
+        const QStringList args = {
+            QStringLiteral("get"),        QStringLiteral("--threads"), QStringLiteral("4"),
+            QStringLiteral("--max-size"), QStringLiteral("10000"),     QStringLiteral("--original-names"),
+            QStringLiteral("--subdir"),   QStringLiteral("batch"),     m_big.start};
+        TestEnv whole;
+        QCOMPARE(whole.run(args).exitCode, 0);
+        const QString wholeName = onlySearch(whole);
+        const QString wholeFolder = whole.workingFolder() + QStringLiteral("/Pictures/batch");
+        const QStringList expectedRows =
+            pictureRows(whole.searchFolder() + wholeName + QStringLiteral(".dat"));
+        const QMap<QString, QByteArray> expectedFiles = filesOf(wholeFolder);
+
+        TestEnv env;
+        const QString folder = env.workingFolder() + QStringLiteral("/Pictures/batch");
+        const auto temporaries = [&]() {
+            return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+        };
+        m_server.setResponseDelay(4);
+        int caughtOpen = 0;
+        for (int attempt = 0; attempt < 12 && caughtOpen < 2; ++attempt) {
+            QProcess p;
+            p.setProcessEnvironment(env.environment());
+            const QString name = onlySearch(env);
+            p.start(QStringLiteral(SNAPDREDGE_BINARY),
+                    name.isEmpty() ? args : QStringList{QStringLiteral("continue"), name});
+            QVERIFY(p.waitForStarted());
+            // Kill once some pictures have their names and others wait under
+            // temporary names for their batch.
+            const qsizetype named = QDir(folder).entryList(QDir::Files).size();
+            QElapsedTimer t;
+            t.start();
+            while ((temporaries().isEmpty() || QDir(folder).entryList(QDir::Files).size() < named + 2) &&
+                   p.state() == QProcess::Running && t.elapsed() < 20000)
+                QTest::qWait(1);
+            if (p.state() != QProcess::Running)
+                break;
+            ::kill(pid_t(p.processId()), SIGKILL);
+            p.waitForFinished(20000);
+            if (!temporaries().isEmpty())
+                ++caughtOpen;
+        }
+        m_server.setResponseDelay(0);
+        QVERIFY2(caughtOpen > 0, "no kill came while a batch was open");
+        const QString name = onlySearch(env);
+        QCOMPARE(env.run({QStringLiteral("continue"), name}).exitCode, 0);
+        const QString db = env.searchFolder() + name + QStringLiteral(".dat");
+        QCOMPARE(integrity(db), QStringLiteral("ok"));
+        QCOMPARE(pictureRows(db), expectedRows);
+        QCOMPARE(filesOf(folder), expectedFiles);
+        QVERIFY(temporaries().isEmpty());
+    }
+
     void fullDiskStopsAndContinues()
     {
         if (::geteuid() != 0)
