@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Times `snapdredge get` against wget (one connection) and wget2 (8 threads)
-# harvesting the same generated gallery from a local nginx, and checks that
-# each saved the same set of pictures. Then the resume case: a search stopped
-# with many queued addresses, continued.
+# harvesting the same generated sites from a local nginx, and checks that
+# each saved the same set of pictures: a gallery of 1200 JPEGs, a
+# documentation site of the shape of a real manual (713 pages, 1964
+# pictures: small PNGs, shared navigation pictures, a few large JPEGs), and
+# (without --quick) a gallery of 10000 JPEGs. Each tool runs ROUNDS times
+# (default 5), alternating; the medians are compared. Then the resume case:
+# a search stopped with many queued addresses, continued.
 #
-# Usage: bench/crawl.sh [--quick]      (--quick: the 1200-picture site only)
+# Usage: bench/crawl.sh [--quick] [ROUNDS]
 # Needs a Release build in build/ (scripts/run or scripts/test makes one).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps" nginx wget wget2 time bc >/dev/null
 build="$top/build"
-cmake --build "$build" --target snapdredge sd_makesite sd_resumebench >/dev/null
+cmake --build "$build" --target snapdredge sd_makesite sd_makedocsite sd_resumebench >/dev/null
 snapdredge="$build/snapdredge"
 makesite="$build/tests/sd_makesite"
+makedocsite="$build/tests/sd_makedocsite"
+quick=""
+rounds=5
+for a in "$@"; do
+  case "$a" in
+    --quick) quick=1 ;;
+    *) rounds="$a" ;;
+  esac
+done
 
 work="$(mktemp -d /tmp/snapdredge-bench.XXXXXX)"
 nginx_pid=""
@@ -38,7 +51,7 @@ http {
   sendfile on;
   tcp_nopush on;
   keepalive_requests 1000000;
-  types { text/html html; image/jpeg jpg; }
+  types { text/html html; text/css css; image/jpeg jpg; image/png png; }
   server {
     listen 127.0.0.1:$port;
     root $work/site;
@@ -46,7 +59,8 @@ http {
 }
 CONF
 
-# One timed run: prints "name wall_s cpu_s peak_kb" and keeps the folder it filled.
+# One timed run: appends "wall_s cpu_s peak_kb" to result.NAME and keeps the
+# folder it filled.
 measure() {
   local name="$1"; shift
   local rc=0
@@ -57,8 +71,12 @@ measure() {
   fi
   sed -i '/^Command exited/d' "$work/time.$name"
   read -r wall user sys peak <"$work/time.$name"
-  printf '%-12s %8.2f %8.2f %10d\n' "$name" "$wall" "$(echo "$user + $sys" | bc)" "$peak"
-  echo "$wall $(echo "$user + $sys" | bc) $peak" >"$work/result.$name"
+  echo "$wall $(echo "$user + $sys" | bc) $peak" >>"$work/result.$name"
+}
+
+# The median of column N of a result file.
+median() {
+  cut -d' ' -f"$2" "$1" | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'
 }
 
 # name:size of every picture a folder holds, sorted.
@@ -66,46 +84,55 @@ pictures_in() {
   find "$1" -type f \( -name '*.jpg' -o -name '*.png' -o -name '*.gif' \) -printf '%f:%s\n' | sort
 }
 
+# run_site TITLE DEPTH GENERATOR ARGS...: the site the generator writes, harvested
+# DEPTH levels deep (snapdredge's --depth; wget's -l counts the pictures of the
+# deepest pages as one hop further, so the same number takes the same files).
 run_site() {
-  local pages="$1" per_page="$2"
-  rm -rf "$work/site" "$work/out" && mkdir -p "$work/out"
-  "$makesite" "$work/site" "$pages" "$per_page"
+  local title="$1" depth="$2" generator="$3"; shift 3
+  rm -rf "$work/site" "$work"/result.*
+  "$generator" "$work/site" "$@" >/dev/null
   kill "$nginx_pid" 2>/dev/null || true
   nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" & nginx_pid=$!
   for _ in $(seq 50); do wget -q -O /dev/null "http://127.0.0.1:$port/index.html" && break; sleep 0.1; done
   local url="http://127.0.0.1:$port/index.html"
   pictures_in "$work/site" >"$work/expected"
-  echo "site: $pages pages, $(wc -l <"$work/expected") pictures, $(du -sh "$work/site" | cut -f1)"
-  printf '%-12s %8s %8s %10s\n' tool wall_s cpu_s peak_kb
-
-  export XDG_DATA_HOME="$work/out/snap-data" XDG_CONFIG_HOME="$work/out/snap-config"
-  measure snapdredge "$snapdredge" get --threads 8 --original-names --max-size 100000 "$url"
-  unset XDG_DATA_HOME XDG_CONFIG_HOME
-  measure wget wget -q -r -l 2 -nd -e robots=off -A jpg,html -P "$work/out/wget" "$url"
-  measure wget2 wget2 -q -r -l 2 -nd -e robots=off --max-threads 8 -A jpg,html -P "$work/out/wget2" "$url"
-
-  for tool in snapdredge wget wget2; do
-    local dir="$work/out/wget"; [ "$tool" = wget2 ] && dir="$work/out/wget2"
-    [ "$tool" = snapdredge ] && dir="$work/out/snap-data"
-    if ! diff -q <(pictures_in "$dir") "$work/expected" >/dev/null; then
-      echo "!! $tool did not save the same pictures ($(pictures_in "$dir" | wc -l) of $(wc -l <"$work/expected"))"
-    fi
-  done
-  read -r sw sc sp <"$work/result.snapdredge"
-  read -r ww wc wp <"$work/result.wget"
-  read -r w2w w2c w2p <"$work/result.wget2"
   local n; n=$(wc -l <"$work/expected")
-  printf 'snapdredge/wget  wall %.2f  cpu %.2f  memory %.2f\n' "$(echo "$sw / $ww" | bc -l)" \
-    "$(echo "$sc / $wc" | bc -l)" "$(echo "$sp / $wp" | bc -l)"
-  printf 'snapdredge/wget2 wall %.2f  cpu %.2f  memory %.2f\n' "$(echo "$sw / $w2w" | bc -l)" \
-    "$(echo "$sc / $w2c" | bc -l)" "$(echo "$sp / $w2p" | bc -l)"
-  printf 'snapdredge: %.0f pictures/s, %.0f us cpu per picture\n\n' "$(echo "$n / $sw" | bc -l)" \
-    "$(echo "$sc * 1000000 / $n" | bc -l)"
+  echo "site: $title, $(find "$work/site" -name '*.html' | wc -l) pages, $n pictures, $(du -sh "$work/site" | cut -f1); $rounds rounds, medians"
+  for round in $(seq "$rounds"); do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    export XDG_DATA_HOME="$work/out/snap-data" XDG_CONFIG_HOME="$work/out/snap-config"
+    measure snapdredge "$snapdredge" get --threads 8 --original-names --max-size 100000 --depth "$depth" \
+      --within-site "$url"
+    unset XDG_DATA_HOME XDG_CONFIG_HOME
+    measure wget wget -q -r -l "$depth" -nd -e robots=off -A jpg,png,gif,html -P "$work/out/wget" "$url"
+    measure wget2 wget2 -q -r -l "$depth" -nd -e robots=off --max-threads 8 -A jpg,png,gif,html \
+      -P "$work/out/wget2" "$url"
+    for tool in snapdredge wget wget2; do
+      local dir="$work/out/$tool"; [ "$tool" = snapdredge ] && dir="$work/out/snap-data"
+      if ! diff -q <(pictures_in "$dir") "$work/expected" >/dev/null; then
+        echo "!! $tool did not save the same pictures ($(pictures_in "$dir" | wc -l) of $n)"
+      fi
+    done
+  done
+  printf '%-12s %8s %8s %10s\n' tool wall_s cpu_s peak_kb
+  for tool in snapdredge wget wget2; do
+    printf '%-12s %8.3f %8.3f %10.0f\n' "$tool" "$(median "$work/result.$tool" 1)" \
+      "$(median "$work/result.$tool" 2)" "$(median "$work/result.$tool" 3)"
+  done
+  local sw sc sp w2w w2c ww
+  sw=$(median "$work/result.snapdredge" 1); sc=$(median "$work/result.snapdredge" 2)
+  sp=$(median "$work/result.snapdredge" 3); ww=$(median "$work/result.wget" 1)
+  w2w=$(median "$work/result.wget2" 1); w2c=$(median "$work/result.wget2" 2)
+  printf 'ratio to wget2: wall %.2f  cpu %.2f    ratio to wget: wall %.2f\n' "$(echo "$sw / $w2w" | bc -l)" \
+    "$(echo "$sc / $w2c" | bc -l)" "$(echo "$sw / $ww" | bc -l)"
+  printf 'snapdredge: %.0f pictures/s, %.0f us cpu per picture, peak %.1f MB\n\n' "$(echo "$n / $sw" | bc -l)" \
+    "$(echo "$sc * 1000000 / $n" | bc -l)" "$(echo "$sp / 1024" | bc -l)"
 }
 
-run_site 20 30
-if [ "${1:-}" != "--quick" ]; then
-  run_site 100 50
+run_site "gallery" 2 "$makesite" 20 30
+run_site "documentation" 3 "$makedocsite" 700
+if [ -z "$quick" ]; then
+  run_site "big gallery" 2 "$makesite" 100 50
 fi
 
 # Resume: a search whose queues hold 50 000 addresses, continued. The time
