@@ -9,6 +9,8 @@ AdmissionRules AdmissionRules::from(const Settings &settings, const QString &sit
     rules.jpg = settings.jpg;
     rules.gif = settings.gif;
     rules.png = settings.png;
+    rules.webp = settings.webp;
+    rules.avif = settings.avif;
     rules.urlInclude = settings.urlIncludeText;
     rules.allUrls = settings.urllink;
     rules.siteRoot = siteRoot;
@@ -26,7 +28,9 @@ Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionL
     if (isPictureClass(link.addressClass)) {
         const bool wanted = (link.addressClass == ClassGif && rules.gif) ||
                             (link.addressClass == ClassJpeg && rules.jpg) ||
-                            (link.addressClass == ClassPng && rules.png);
+                            (link.addressClass == ClassPng && rules.png) ||
+                            (link.addressClass == ClassWebp && rules.webp) ||
+                            (link.addressClass == ClassAvif && rules.avif);
         if (!wanted || lookups.isSavedPicture(address) || lookups.isRunning(address) ||
             lookups.isQueued(address))
             return Admission::Ignore;

@@ -11,6 +11,8 @@ struct AdmissionRules
     bool jpg = true;
     bool gif = true;
     bool png = true;
+    bool webp = true;
+    bool avif = true;
     // Picture addresses must contain it, unless it is empty or holds "+"
     // (a keyword search, which tests no address).
     QString urlInclude;

@@ -9,11 +9,15 @@ enum AddressClass : int {
     ClassPage = 2,
     ClassOther = 3,
     ClassPng = 4,
+    // Today's formats; a picture row's Type takes these values too.
+    ClassWebp = 5,
+    ClassAvif = 6,
 };
 
 inline bool isPictureClass(int addressClass)
 {
-    return addressClass == ClassJpeg || addressClass == ClassGif || addressClass == ClassPng;
+    return addressClass == ClassJpeg || addressClass == ClassGif || addressClass == ClassPng ||
+           addressClass == ClassWebp || addressClass == ClassAvif;
 }
 
 // One found or queued address. Its one-line text form is how addresses are

@@ -313,6 +313,10 @@ int addressClass(QStringView address)
         return ClassGif;
     if (endsWithNoCase(address, u"PNG"))
         return ClassPng;
+    if (endsWithNoCase(address, u".WEBP"))
+        return ClassWebp;
+    if (endsWithNoCase(address, u".AVIF"))
+        return ClassAvif;
     if (endsWithNoCase(address, u"HTM") || endsWithNoCase(address, u"TML"))
         return ClassPage;
     if (address.endsWith(u'/'))
