@@ -36,9 +36,9 @@ QString Wallpaper::bitmapPath(const QString &workingFolder)
 bool Wallpaper::apply(const QString &picturePath, const QString &style, const QString &workingFolder,
                       QString *problem)
 {
-    const QByteArray format = picturePath.right(3).compare(u"JPG", Qt::CaseInsensitive) == 0 ? "jpeg" : "gif";
-    QImageReader reader(picturePath, format);
-    reader.setAutoDetectImageFormat(false);
+    // The bytes say what the picture is: a PNG or a WebP is no GIF, whatever
+    // its name, and a PNG saved under a .jpg name is still a PNG.
+    QImageReader reader(picturePath);
     const QImage image = reader.read();
     if (image.isNull()) {
         if (problem)

@@ -30,7 +30,9 @@ const Command commands[] = {
     {"big", cmdBig,
      "  snapdredge big NAME                   fetch the big pictures behind the ticked thumbnails\n"},
     {"list", cmdList, "  snapdredge list                       the searches of the history\n"},
-    {"show", cmdShow, "  snapdredge show NAME                  the picture rows of a search\n"},
+    {"show", cmdShow,
+     "  snapdredge show NAME                  the picture rows of a search\n"
+     "  snapdredge show --failed NAME         the addresses it did not save, and why\n"},
     {"delete", cmdDelete, "  snapdredge delete NAME [--keep-pictures]\n"},
     {"scan", cmdScan,
      "  snapdredge scan --url PAGE_URL [--level N] [--thumbnails] FILE\n"

@@ -50,11 +50,18 @@ struct StoredSearch
 
 int cmdShow(const QStringList &args)
 {
-    if (args.size() != 1)
+    const bool failed = !args.isEmpty() && args.first() == u"--failed";
+    if (args.size() != (failed ? 2 : 1))
         return usageError(QStringLiteral("show takes the name of a search"));
     StoredSearch search;
-    if (const int status = search.open(args.first(), true))
+    if (const int status = search.open(args.last(), true))
         return status;
+    if (failed) {
+        const QList<QPair<QString, QString>> failures = search.search->database().failures();
+        for (const auto &f : failures)
+            printOut(f.first + u'\t' + f.second);
+        return ExitDone;
+    }
     TinyTable &rows = search.search->database().TinyTableV1;
     int n = 0;
     for (bool ok = rows.first(); ok; ok = rows.next()) {

@@ -2,6 +2,7 @@
 
 #include "crawl/bigpicturepass.h"
 #include "crawl/crawltexts.h"
+#include "crawl/failurelog.h"
 #include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
 #include "crawl/urlinfo.h"
@@ -318,6 +319,7 @@ void CrawlEngine::beginRun(bool continued)
     else
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
+    m_failures = std::make_unique<FailureLog>(database());
     startSavePipeline(continued);
     m_bytesThisSecond = 0;
     showCounters();
@@ -460,6 +462,10 @@ void CrawlEngine::onHeaderEnd(int slot)
         s.contentKind = ClassGif;
     else if (type == "image/png")
         s.contentKind = ClassPng;
+    else if (type == "image/webp")
+        s.contentKind = ClassWebp;
+    else if (type == "image/avif")
+        s.contentKind = ClassAvif;
     else if (pictureAddress && !isHtmlType(type))
         s.contentKind = s.addressClass; // no type, or a vague one: the bytes decide
     else
@@ -486,6 +492,7 @@ void CrawlEngine::onHeaderEnd(int slot)
     if (pictureAddress) {
         const bool refused = s.contentLength < m_limits.minBytes || s.contentLength > m_limits.maxBytes;
         if (refused) {
+            m_failures->failed(s.address, Failure::Size);
             pictureFailed();
             s.outcomeCounted = true;
             showCounters();
@@ -541,6 +548,7 @@ void CrawlEngine::onData(int slot, const QByteArray &chunk)
             return;
         }
     } else if (s.received > m_limits.maxBytes) {
+        m_failures->failed(s.address, Failure::Size);
         requestFailed(s.addressClass);
         s.outcomeCounted = true;
         showCounters();
@@ -561,12 +569,21 @@ void CrawlEngine::onDocumentEnd(int slot)
     if (s.outcomeCounted)
         return;
     s.outcomeCounted = true;
-    if (s.contentKind != ClassPage)
+    const int status = s.client ? s.client->statusCode() : 0;
+    if (s.contentKind != ClassPage) {
         savePicture(slot);
-    else if (isPictureClass(s.addressClass))
-        pictureFailed(); // an error page (or any page) where a picture was expected
-    else
+    } else if (isPictureClass(s.addressClass)) {
+        // An error page (or any page) where a picture was expected.
+        if (status >= 400)
+            m_failures->failed(s.address, Failure::Status, status);
+        else
+            m_failures->failed(s.address, Failure::NotAPicture);
+        pictureFailed();
+    } else {
+        if (status >= 400)
+            m_failures->failed(s.address, Failure::Status, status);
         pageDone(s.address);
+    }
     if (!m_stopping)
         showCounters();
 }
@@ -585,6 +602,7 @@ void CrawlEngine::onRequestDone(int slot)
     if (!s.outcomeCounted && !wasStart) {
         // Failed before its document ended: connection error, time-out, abort.
         s.outcomeCounted = true;
+        recordFetchFailure(s, status);
         requestFailed(cls);
         showCounters();
     }
@@ -749,12 +767,14 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
         // The lookups and the append share one transaction, ended before the
         // yield: one lock round per link instead of one per statement.
         db.database().begin();
-        switch (admitLink(info, m_rules, *this)) {
+        Refusal refusal = Refusal::None;
+        switch (admitLink(info, m_rules, *this, &refusal)) {
         case Admission::QueuePicture:
             db.TinyTable7.append({info.address, text});
             ++c.picturesPending;
             break;
         case Admission::CountPicture:
+            m_failures->refused(info.address, Failure::TooLong);
             ++c.picturesPending;
             break;
         case Admission::QueuePage:
@@ -762,9 +782,11 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
             ++c.pagesPending;
             break;
         case Admission::CountPage:
+            m_failures->refused(info.address, Failure::TooLong);
             ++c.pagesPending;
             break;
         case Admission::Ignore:
+            recordRefusal(info, refusal);
             break;
         }
         db.database().commit();
@@ -775,6 +797,39 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
     if (n > 0)
         showCounters();
     setStatus(IconIdle, slotText("Thread", slot, " Start to connect.."));
+}
+
+void CrawlEngine::recordRefusal(const urlinfo &info, Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Type:
+        m_failures->refused(info.address, Failure::Type);
+        break;
+    case Refusal::AddressText:
+        m_failures->refused(info.address, Failure::AddressText);
+        break;
+    case Refusal::OutsideSite:
+        m_failures->refused(info.address, Failure::OutsideSite);
+        break;
+    case Refusal::Duplicate:
+        // A page linked from many pages is no news; a picture found again is
+        // listed when it ends up not saved.
+        if (isPictureClass(info.addressClass))
+            m_failures->refused(info.address, Failure::Duplicate);
+        break;
+    case Refusal::None:
+    case Refusal::NotWeb:
+        break;
+    }
+}
+
+// A request that ended without its outcome counted: what it ended with.
+void CrawlEngine::recordFetchFailure(const Slot &s, int status)
+{
+    if (status >= 400)
+        m_failures->failed(s.address, Failure::Status, status);
+    else
+        m_failures->failed(s.address, Failure::Connection);
 }
 
 // ---------------------------------------------------------------------------
@@ -806,6 +861,9 @@ void CrawlEngine::startSavePipeline(bool continued)
     listener.written = [this](const SavePipeline::Picture &picture, PictureFiles::Outcome outcome,
                               const QString &message) {
         if (outcome != PictureFiles::Outcome::Written) {
+            m_failures->failed(picture.address, outcome == PictureFiles::Outcome::NotAPicture
+                                                    ? Failure::NotAPicture
+                                                    : Failure::WriteError);
             requestFailed(picture.addressClass);
             if (outcome == PictureFiles::Outcome::DiskFull)
                 stopForWriteError(message);
@@ -898,6 +956,7 @@ void CrawlEngine::timeoutWalk()
     Slot &s = m_dispatcher.slot(slot);
     if (!s.outcomeCounted && !s.startRequest) {
         s.outcomeCounted = true;
+        m_failures->failed(s.address, Failure::Timeout);
         requestFailed(s.addressClass);
     }
     showCounters();

@@ -5,8 +5,8 @@
 #include "crawl/linkadmission.h"
 #include "store/runcounters.h"
 
-#include <QObject>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTimer>
 #include <memory>
 
@@ -14,6 +14,7 @@ class AddressHistory;
 class CurrentSearch;
 class HttpCli;
 class HttpPool;
+class FailureLog;
 class SavePipeline;
 class SearchDatabase;
 class SearchHistory;
@@ -126,6 +127,8 @@ private:
     void stopForWriteError(const QString &message);
     void startSavePipeline(bool continued);
     void settleSaving();
+    void recordRefusal(const urlinfo &info, Refusal refusal);
+    void recordFetchFailure(const Slot &s, int status);
     void failStart(const QString &message);
     OpenSearchState &state();
     Settings &settings();
@@ -148,6 +151,7 @@ private:
     RunLimits m_limits;
     AdmissionRules m_rules;
     std::unique_ptr<SavePipeline> m_pipeline;
+    std::unique_ptr<FailureLog> m_failures;
 
     Dispatcher m_dispatcher;
     qint64 m_bytesThisSecond = 0;

@@ -17,31 +17,46 @@ AdmissionRules AdmissionRules::from(const Settings &settings, const QString &sit
     return rules;
 }
 
-Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionLookups &lookups)
+Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionLookups &lookups, Refusal *why)
 {
+    Refusal unused;
+    Refusal &refusal = why ? *why : unused;
+    refusal = Refusal::None;
     const QString &address = link.address;
     // Only what can be fetched: mailto:, javascript:, ftp: and the like never are.
     if (!address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        refusal = Refusal::NotWeb;
         return Admission::Ignore;
+    }
     const bool fits = address.size() < QueuedAddressLimit;
     if (isPictureClass(link.addressClass)) {
-        const bool wanted = (link.addressClass == ClassGif && rules.gif) ||
-                            (link.addressClass == ClassJpeg && rules.jpg) ||
-                            (link.addressClass == ClassPng && rules.png) ||
-                            (link.addressClass == ClassWebp && rules.webp) ||
-                            (link.addressClass == ClassAvif && rules.avif);
-        if (!wanted || lookups.isSavedPicture(address) || lookups.isRunning(address) ||
-            lookups.isQueued(address))
+        const bool wanted =
+            (link.addressClass == ClassGif && rules.gif) || (link.addressClass == ClassJpeg && rules.jpg) ||
+            (link.addressClass == ClassPng && rules.png) || (link.addressClass == ClassWebp && rules.webp) ||
+            (link.addressClass == ClassAvif && rules.avif);
+        if (!wanted) {
+            refusal = Refusal::Type;
             return Admission::Ignore;
+        }
+        if (lookups.isSavedPicture(address) || lookups.isRunning(address) || lookups.isQueued(address)) {
+            refusal = Refusal::Duplicate;
+            return Admission::Ignore;
+        }
         const QString &include = rules.urlInclude;
-        if (!include.isEmpty() && !include.contains(u'+') && !address.contains(include, Qt::CaseSensitive))
+        if (!include.isEmpty() && !include.contains(u'+') && !address.contains(include, Qt::CaseSensitive)) {
+            refusal = Refusal::AddressText;
             return Admission::Ignore;
+        }
         return fits ? Admission::QueuePicture : Admission::CountPicture;
     }
-    if (lookups.isVisitedPage(address) || lookups.isRunning(address) || lookups.isQueued(address))
+    if (lookups.isVisitedPage(address) || lookups.isRunning(address) || lookups.isQueued(address)) {
+        refusal = Refusal::Duplicate;
         return Admission::Ignore;
-    if (!rules.allUrls && !address.startsWith(rules.siteRoot))
+    }
+    if (!rules.allUrls && !address.startsWith(rules.siteRoot)) {
+        refusal = Refusal::OutsideSite;
         return Admission::Ignore;
+    }
     return fits ? Admission::QueuePage : Admission::CountPage;
 }

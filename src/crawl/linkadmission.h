@@ -44,8 +44,19 @@ enum class Admission {
     CountPage,
 };
 
+// Why an address was ignored.
+enum class Refusal {
+    None,
+    NotWeb,      // not http or https
+    Type,        // a picture kind not taken
+    Duplicate,   // saved, being fetched or queued already; a page visited
+    AddressText, // lacks the address text wanted
+    OutsideSite, // a page outside the start site
+};
+
 // Longer addresses are counted but not queued.
 constexpr int QueuedAddressLimit = 2048;
 
-// The decision for one address found on a page.
-Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionLookups &lookups);
+// The decision for one address found on a page; `why` says why it was ignored.
+Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionLookups &lookups,
+                    Refusal *why = nullptr);

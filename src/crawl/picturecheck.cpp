@@ -19,9 +19,125 @@ QString typeExtension(int type)
         return QStringLiteral(".gif");
     case ClassPng:
         return QStringLiteral(".png");
+    case ClassWebp:
+        return QStringLiteral(".webp");
+    case ClassAvif:
+        return QStringLiteral(".avif");
     default:
         return QStringLiteral(".jpg");
     }
+}
+
+quint32 littleEndian(QByteArrayView b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | quint8(b[at + i]);
+    return v;
+}
+
+quint32 bigEndian(QByteArrayView b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | quint8(b[at + i]);
+    return v;
+}
+
+// The boxes of an ISO media file (AVIF) from `at` to `end`: type and the
+// range of its content. A box that claims more than there is ends the walk.
+struct Box
+{
+    QByteArrayView type;
+    qsizetype content = 0;
+    qsizetype end = 0;
+};
+
+bool nextBox(QByteArrayView b, qsizetype &at, qsizetype end, Box *box)
+{
+    if (at + 8 > end)
+        return false;
+    quint64 size = bigEndian(b, at, 4);
+    qsizetype header = 8;
+    if (size == 1) {
+        if (at + 16 > end)
+            return false;
+        size = quint64(bigEndian(b, at + 8, 4)) << 32 | bigEndian(b, at + 12, 4);
+        header = 16;
+    } else if (size == 0) {
+        size = quint64(end - at); // to the end of its container
+    }
+    if (size < quint64(header) || size > quint64(end - at))
+        return false;
+    box->type = b.sliced(at + 4, 4);
+    box->content = at + header;
+    box->end = at + qsizetype(size);
+    at = box->end;
+    return true;
+}
+
+// The boxes of an AVIF file cover it whole; a cut transfer ends inside one.
+bool avifIsWhole(QByteArrayView b)
+{
+    qsizetype at = 0;
+    Box box;
+    while (nextBox(b, at, b.size(), &box)) {
+        if (at == b.size())
+            return true;
+    }
+    return false;
+}
+
+// The image spatial extents property: meta > iprp > ipco > ispe.
+QSize avifSize(QByteArrayView b)
+{
+    const auto child = [&b](qsizetype from, qsizetype to, QByteArrayView type, Box *found) {
+        Box box;
+        for (qsizetype at = from; nextBox(b, at, to, &box);) {
+            if (box.type == type) {
+                *found = box;
+                return true;
+            }
+        }
+        return false;
+    };
+    Box meta;
+    Box iprp;
+    Box ipco;
+    Box ispe;
+    // "meta" is a full box: four bytes of version and flags before its children.
+    if (!child(0, b.size(), "meta", &meta) || !child(meta.content + 4, meta.end, "iprp", &iprp) ||
+        !child(iprp.content, iprp.end, "ipco", &ipco) || !child(ipco.content, ipco.end, "ispe", &ispe) ||
+        ispe.end - ispe.content < 12)
+        return {};
+    const quint32 width = bigEndian(b, ispe.content + 4, 4);
+    const quint32 height = bigEndian(b, ispe.content + 8, 4);
+    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+        return {};
+    return QSize(int(width), int(height));
+}
+
+// A WebP is a RIFF file: "RIFF", the size of what follows, "WEBP", then
+// its chunks; the frame's size is in the first one.
+QSize webpSize(QByteArrayView b)
+{
+    if (b.size() < 30)
+        return {};
+    const QByteArrayView chunk = b.sliced(12, 4);
+    if (chunk == "VP8X") // canvas width and height less one, 24 bits each
+        return QSize(int(littleEndian(b, 24, 3)) + 1, int(littleEndian(b, 27, 3)) + 1);
+    if (chunk == "VP8L") { // a signature byte, then 14 bits each, less one
+        if (quint8(b[20]) != 0x2F)
+            return {};
+        const quint32 bits = littleEndian(b, 21, 4);
+        return QSize(int(bits & 0x3FFF) + 1, int((bits >> 14) & 0x3FFF) + 1);
+    }
+    if (chunk == "VP8 ") { // a key frame's start code, then 14 bits each
+        if (quint8(b[23]) != 0x9D || quint8(b[24]) != 0x01 || quint8(b[25]) != 0x2A)
+            return {};
+        return QSize(int(littleEndian(b, 26, 2) & 0x3FFF), int(littleEndian(b, 28, 2) & 0x3FFF));
+    }
+    return {};
 }
 
 // The end mark of each format, near the end of the body (some servers add a few bytes).
@@ -33,6 +149,11 @@ bool pictureIsWhole(int type, QByteArrayView body)
         return tail.contains(char(0x3B));
     case ClassPng:
         return tail.contains("IEND");
+    case ClassWebp:
+        // The RIFF header gives the length; anything short of it was cut.
+        return body.size() >= 12 && body.size() >= qsizetype(littleEndian(body, 4, 4)) + 8;
+    case ClassAvif:
+        return avifIsWhole(body);
     default:
         return tail.contains("\xFF\xD9");
     }
@@ -64,14 +185,6 @@ QString shortenFileName(const QString &name)
             base.chop(1);
     }
     return base + ext;
-}
-
-quint32 bigEndian(QByteArrayView b, qsizetype at, int bytes)
-{
-    quint32 v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | quint8(b[at + i]);
-    return v;
 }
 
 // The frame header (SOF0 to SOF15, but not DHT, JPG or DAC) carries the size;
@@ -128,6 +241,10 @@ QSize pictureHeaderSize(int type, QByteArrayView b)
         return QSize(quint8(b[6]) | quint8(b[7]) << 8, quint8(b[8]) | quint8(b[9]) << 8);
     case ClassJpeg:
         return jpegSize(b);
+    case ClassWebp:
+        return webpSize(b);
+    case ClassAvif:
+        return avifSize(b);
     default:
         return {};
     }
@@ -141,6 +258,19 @@ int pictureFormatOf(QByteArrayView body)
         return ClassPng;
     if (body.startsWith("GIF87a") || body.startsWith("GIF89a"))
         return ClassGif;
+    if (body.size() >= 12 && body.startsWith("RIFF") && body.sliced(8, 4) == "WEBP")
+        return ClassWebp;
+    // An ISO media file whose brand, or one of its compatible brands, is AVIF.
+    if (body.size() >= 16 && body.sliced(4, 4) == "ftyp") {
+        const qsizetype end = qMin<qsizetype>(body.size(), bigEndian(body, 0, 4));
+        for (qsizetype at = 8; at + 4 <= end; at += 4) {
+            if (at == 12)
+                continue; // the minor version
+            const QByteArrayView brand = body.sliced(at, 4);
+            if (brand == "avif" || brand == "avis")
+                return ClassAvif;
+        }
+    }
     return -1;
 }
 

@@ -6,8 +6,8 @@
 #include <QSize>
 #include <QString>
 
-// The picture format the bytes themselves say (ClassJpeg, ClassGif or
-// ClassPng), by their signature; -1 for anything else. The bytes decide, not
+// The picture format the bytes themselves say (ClassJpeg, ClassGif,
+// ClassPng, ClassWebp or ClassAvif), by their signature; -1 for anything else. The bytes decide, not
 // the Content-Type or the name: servers send PNGs under .jpg names.
 int pictureFormatOf(QByteArrayView body);
 

@@ -1,5 +1,7 @@
 #include "store/searchdatabase.h"
 
+#include "html/addressrules.h"
+
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
@@ -27,8 +29,8 @@ PictureRow PictureRow::fromTable(const TinyTable &t)
 
 SearchDatabase::SearchDatabase()
 {
-    for (TinyTable *t :
-         {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1, &TinyTableR})
+    for (TinyTable *t : {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1,
+                         &TinyTableR, &TinyTableF})
         t->setDatabase(&m_db);
 }
 
@@ -39,8 +41,8 @@ SearchDatabase::~SearchDatabase()
 
 void SearchDatabase::close()
 {
-    for (TinyTable *t :
-         {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1, &TinyTableR})
+    for (TinyTable *t : {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1,
+                         &TinyTableR, &TinyTableF})
         t->close();
     m_db.close();
 }
@@ -105,8 +107,9 @@ bool SearchDatabase::open(const QString &path)
 
 bool SearchDatabase::bindTables()
 {
-    // Files made before the running table existed get it on first open.
-    if (!m_db.tableNames().contains(QStringLiteral("T_Running"))) {
+    // Files made before these tables existed get them on first open.
+    const QStringList tables = m_db.tableNames();
+    if (!tables.contains(QStringLiteral("T_Running"))) {
         const bool made = m_db.createTable(QStringLiteral("T_Running"),
                                            {FieldDef{QStringLiteral("Url"), FieldType::String, 200},
                                             FieldDef{QStringLiteral("Str"), FieldType::String, 400},
@@ -120,13 +123,24 @@ bool SearchDatabase::bindTables()
             return false;
         }
     }
-    const bool ok = TinyTable1.open(QStringLiteral("T_Listbox1"), QStringLiteral("Url")) &&
-                    TinyTableS.open(QStringLiteral("T_Listboxs")) &&
-                    TinyTable7.open(QStringLiteral("T_Listbox7"), QStringLiteral("Url")) &&
-                    TinyTable9.open(QStringLiteral("T_Listbox9"), QStringLiteral("Url")) &&
-                    TinyTable2.open(QStringLiteral("T_Listbox2")) &&
-                    TinyTableV1.open(QStringLiteral("T_Listview1")) &&
-                    TinyTableR.open(QStringLiteral("T_Running"));
+    if (!tables.contains(QStringLiteral("T_Failed"))) {
+        const bool made = m_db.createTable(QStringLiteral("T_Failed"),
+                                           {FieldDef{QStringLiteral("Url"), FieldType::String, 200},
+                                            FieldDef{QStringLiteral("Reason"), FieldType::String, 60}}) &&
+                          m_db.createIndex(QStringLiteral("Failed_UrlIndex"), QStringLiteral("T_Failed"),
+                                           QStringLiteral("Url"));
+        if (!made) {
+            close();
+            return false;
+        }
+    }
+    const bool ok =
+        TinyTable1.open(QStringLiteral("T_Listbox1"), QStringLiteral("Url")) &&
+        TinyTableS.open(QStringLiteral("T_Listboxs")) &&
+        TinyTable7.open(QStringLiteral("T_Listbox7"), QStringLiteral("Url")) &&
+        TinyTable9.open(QStringLiteral("T_Listbox9"), QStringLiteral("Url")) &&
+        TinyTable2.open(QStringLiteral("T_Listbox2")) && TinyTableV1.open(QStringLiteral("T_Listview1")) &&
+        TinyTableR.open(QStringLiteral("T_Running")) && TinyTableF.open(QStringLiteral("T_Failed"));
     if (!ok)
         close();
     return ok;
@@ -275,4 +289,30 @@ bool SearchDatabase::renamePicture(const QString &diskDirectory, const QString &
             return rows.setField(QStringLiteral("PictureName"), newName);
     }
     return false;
+}
+
+void SearchDatabase::recordFailure(const QString &address, const QString &reason, bool replace)
+{
+    m_db.begin();
+    if (!TinyTableF.findFirst(QStringLiteral("Url"), address))
+        TinyTableF.append({address, reason});
+    else if (replace && TinyTableF.fieldText(QStringLiteral("Reason")) != reason)
+        TinyTableF.setField(QStringLiteral("Reason"), reason);
+    m_db.commit();
+}
+
+QList<QPair<QString, QString>> SearchDatabase::failures()
+{
+    QList<QPair<QString, QString>> out;
+    TinyTable rows(&m_db);
+    if (!rows.open(QStringLiteral("T_Failed")))
+        return out;
+    for (bool ok = rows.first(); ok; ok = rows.next()) {
+        const QString address = rows.fieldText(QStringLiteral("Url"));
+        // Found refused once and saved later: not a failure after all.
+        if (hasSavedPicture(addressFolder(address), address.mid(address.lastIndexOf(u'/') + 1)))
+            continue;
+        out.append({address, rows.fieldText(QStringLiteral("Reason"))});
+    }
+    return out;
 }

@@ -66,6 +66,13 @@ public:
     // Returns the number of items put back.
     int requeueRunning();
 
+    // Why an address was not saved. The first reason stays, unless `replace`
+    // (what its fetch ended with says more than a refusal before it).
+    void recordFailure(const QString &address, const QString &reason, bool replace);
+    // Address and reason of every address not saved, in the order found; an
+    // address saved after all is left out.
+    QList<QPair<QString, QString>> failures();
+
     // The search's own mark, made once: it tells this search's temporary
     // picture files from another's in a shared picture folder. Empty when
     // the file cannot be written.
@@ -84,6 +91,7 @@ public:
     TinyTable TinyTable2;  // T_Listbox2: link rows, stored order
     TinyTable TinyTableV1; // T_Listview1: picture rows, stored order
     TinyTable TinyTableR;  // T_Running: work handed out and not yet done
+    TinyTable TinyTableF;  // T_Failed: why an address was not saved, one row an address
 
 private:
     bool bindTables();

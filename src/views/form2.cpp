@@ -20,6 +20,10 @@ TForm2::PictureKind TForm2::pictureKind(const QString &path)
         return PictureKind::Gif;
     if (path.endsWith(u"PNG", Qt::CaseInsensitive))
         return PictureKind::Png;
+    if (path.endsWith(u".WEBP", Qt::CaseInsensitive))
+        return PictureKind::Webp;
+    if (path.endsWith(u".AVIF", Qt::CaseInsensitive))
+        return PictureKind::Avif;
     return PictureKind::None;
 }
 

@@ -17,7 +17,7 @@ class TForm2 : public QDialog
     Q_OBJECT
 public:
     // Only these kinds are shown, known by the end of the file name.
-    enum class PictureKind { None, Jpeg, Gif, Png };
+    enum class PictureKind { None, Jpeg, Gif, Png, Webp, Avif };
     static PictureKind pictureKind(const QString &path);
 
     TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "views/picturelistmodel.h"
 
 #include "crawl/crawltexts.h"
+#include "crawl/urlinfo.h"
 #include "store/gui/historytreeview.h"
 
 #include <QApplication>
@@ -69,6 +70,8 @@ PictureListModel::PictureListModel(QObject *parent) : QAbstractTableModel(parent
     m_typeIcons[0] = typeIcon(QColor(0x3a, 0x7b, 0xc8), u'J');
     m_typeIcons[1] = typeIcon(QColor(0x2e, 0x9d, 0x5b), u'G');
     m_typeIcons[2] = typeIcon(QColor(0xc8, 0x6a, 0x1e), u'P');
+    m_typeIcons[3] = typeIcon(QColor(0x7b, 0x4f, 0xb0), u'W');
+    m_typeIcons[4] = typeIcon(QColor(0x8a, 0x8a, 0x8a), u'A');
 }
 
 QString PictureListModel::columnTitle(int column)
@@ -198,11 +201,18 @@ QVariant PictureListModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         if (index.column() != 0)
             return {};
-        if (r.Type == 1)
+        switch (r.Type) {
+        case ClassGif:
             return m_typeIcons[1];
-        if (r.Type == 4)
+        case ClassPng:
             return m_typeIcons[2];
-        return m_typeIcons[0];
+        case ClassWebp:
+            return m_typeIcons[3];
+        case ClassAvif:
+            return m_typeIcons[4];
+        default:
+            return m_typeIcons[0];
+        }
     case Qt::TextAlignmentRole:
         return index.column() == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

@@ -65,7 +65,7 @@ private:
     static Entry entryFor(const PictureRow &row);
 
     QList<Entry> m_rows;
-    QIcon m_typeIcons[3];
+    QIcon m_typeIcons[5];
     bool m_checkBoxes = false;
     int m_headerImageColumn = -1;
 };

@@ -1,5 +1,6 @@
 #include "crawl/linkadmission.h"
 #include "crawl/urlinfo.h"
+#include "html/addressrules.h"
 
 #include <QSet>
 #include <QTest>
@@ -20,6 +21,7 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(Admission)
+Q_DECLARE_METATYPE(Refusal)
 
 class TestLinkAdmission : public QObject
 {
@@ -95,14 +97,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("gif");
         QTest::addColumn<QString>("include");
         QTest::addColumn<bool>("queued");
-        QTest::newRow("jpg off") << "http://s.test/a.jpg" << false << true << "" << false;
-        QTest::newRow("gif off") << "http://s.test/a.gif" << true << false << "" << false;
-        QTest::newRow("include met") << "http://s.test/cats/a.jpg" << true << true << "cats" << true;
-        QTest::newRow("include missed") << "http://s.test/dogs/a.jpg" << true << true << "cats" << false;
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("jpg off") << "http://s.test/a.jpg" << false << true << "" << false << Refusal::Type;
+        QTest::newRow("gif off") << "http://s.test/a.gif" << true << false << "" << false << Refusal::Type;
+        QTest::newRow("include met") << "http://s.test/cats/a.jpg" << true << true << "cats" << true
+                                     << Refusal::None;
+        QTest::newRow("include missed")
+            << "http://s.test/dogs/a.jpg" << true << true << "cats" << false << Refusal::AddressText;
         QTest::newRow("include is case-sensitive")
-            << "http://s.test/Cats/a.jpg" << true << true << "cats" << false;
+            << "http://s.test/Cats/a.jpg" << true << true << "cats" << false << Refusal::AddressText;
         QTest::newRow("keyword search tests no address")
-            << "http://s.test/dogs/a.jpg" << true << true << "cat+dog" << true;
+            << "http://s.test/dogs/a.jpg" << true << true << "cat+dog" << true << Refusal::None;
+        QTest::newRow("webp taken like png")
+            << "http://s.test/a.webp" << false << false << "" << true << Refusal::None;
+        QTest::newRow("avif taken like png")
+            << "http://s.test/a.avif" << false << false << "" << true << Refusal::None;
     }
     void pictureFilters()
     {
@@ -111,6 +120,7 @@ private Q_SLOTS:
         QFETCH(bool, gif);
         QFETCH(QString, include);
         QFETCH(bool, queued);
+        QFETCH(Refusal, refusal);
         AdmissionRules rules;
         rules.jpg = jpg;
         rules.gif = gif;
@@ -118,8 +128,52 @@ private Q_SLOTS:
         FakeLookups lookups;
         urlinfo link;
         link.address = address;
-        link.addressClass = address.endsWith(u".gif") ? ClassGif : ClassJpeg;
-        QCOMPARE(admitLink(link, rules, lookups) == Admission::QueuePicture, queued);
+        link.addressClass = addressClass(address);
+        Refusal why = Refusal::NotWeb;
+        QCOMPARE(admitLink(link, rules, lookups, &why) == Admission::QueuePicture, queued);
+        QCOMPARE(why, refusal);
+    }
+
+    // Why a page or a known picture is ignored.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("known");
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("mailto") << "mailto:a@site.test"
+                                << "" << Refusal::NotWeb;
+        QTest::newRow("page outside") << "http://other.test/a.html"
+                                      << "" << Refusal::OutsideSite;
+        QTest::newRow("page visited") << "http://site.test/a.html"
+                                      << "visited" << Refusal::Duplicate;
+        QTest::newRow("picture saved") << "http://site.test/a.png"
+                                       << "saved" << Refusal::Duplicate;
+        QTest::newRow("picture queued") << "http://site.test/a.png"
+                                        << "queued" << Refusal::Duplicate;
+        QTest::newRow("page inside") << "http://site.test/b.html"
+                                     << "" << Refusal::None;
+    }
+    void refusals()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, known);
+        QFETCH(Refusal, refusal);
+        AdmissionRules rules;
+        rules.allUrls = false;
+        rules.siteRoot = QStringLiteral("http://site.test/");
+        FakeLookups lookups;
+        if (known == u"visited")
+            lookups.visited.insert(address);
+        else if (known == u"saved")
+            lookups.saved.insert(address);
+        else if (known == u"queued")
+            lookups.queued.insert(address);
+        urlinfo link;
+        link.address = address;
+        link.addressClass = addressClass(address);
+        Refusal why = Refusal::Type;
+        admitLink(link, rules, lookups, &why);
+        QCOMPARE(why, refusal);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,9 @@ private Q_SLOTS:
         QTest::newRow("jpeg") << TestImages::jpeg(40, 30) << int(ClassJpeg);
         QTest::newRow("png") << TestImages::png(40, 30) << int(ClassPng);
         QTest::newRow("gif") << TestImages::gif(40, 30) << int(ClassGif);
+        QTest::newRow("webp") << TestImages::webp(40, 30) << int(ClassWebp);
+        QTest::newRow("avif") << TestImages::avif(40, 30) << int(ClassAvif);
+        QTest::newRow("riff but not webp") << QByteArray("RIFF\x90\0\0\0WAVEfmt ").append(140, 'x') << -1;
         QTest::newRow("html") << QByteArray("<html><body>no</body></html>").repeated(10) << -1;
         QTest::newRow("zip") << QByteArray("PK\x03\x04").append(QByteArray(200, 'x')) << -1;
         QTest::newRow("empty") << QByteArray() << -1;
@@ -73,7 +77,8 @@ private Q_SLOTS:
     void cutPicturesAreRefused()
     {
         for (const QByteArray &whole :
-             {TestImages::jpeg(60, 40), TestImages::png(60, 40), TestImages::gif(60, 40)})
+             {TestImages::jpeg(60, 40), TestImages::png(60, 40), TestImages::gif(60, 40),
+              TestImages::webp(60, 40), TestImages::avif(60, 40)})
             QCOMPARE(checkPictureBody(whole.left(whole.size() * 2 / 3)).type, -1);
     }
 
@@ -92,6 +97,20 @@ private Q_SLOTS:
             << jpegWithThumbnail() << int(ClassJpeg) << QSize(64, 48);
         QTest::newRow("png") << TestImages::png(300, 7) << int(ClassPng) << QSize(300, 7);
         QTest::newRow("gif") << TestImages::gif(513, 2) << int(ClassGif) << QSize(513, 2);
+        QTest::newRow("lossy webp") << TestImages::webp(301, 77) << int(ClassWebp) << QSize(301, 77);
+        const QImage drawn = TestImages::drawing(64, 50, 2);
+        QByteArray lossless;
+        {
+            QBuffer buffer(&lossless);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "webp");
+            writer.setQuality(100); // lossless
+            writer.write(drawn.convertToFormat(QImage::Format_ARGB32));
+        }
+        QTest::newRow("lossless webp") << lossless << int(ClassWebp) << QSize(64, 50);
+        QTest::newRow("avif") << TestImages::avif(1920, 1080) << int(ClassAvif) << QSize(1920, 1080);
+        QTest::newRow("avif without ispe")
+            << QByteArray("\0\0\0\x14" "ftypavif\0\0\0\0avif", 20).append(100, 'x') << int(ClassAvif) << QSize();
         QTest::newRow("jpeg cut in its header")
             << TestImages::jpeg(40, 30).left(20) << int(ClassJpeg) << QSize();
         QTest::newRow("png without IHDR")
@@ -105,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, type);
         QFETCH(QSize, size);
         QCOMPARE(pictureHeaderSize(type, body), size);
-        if (size.isValid()) {
+        if (size.isValid() && type != ClassAvif) {
             QBuffer buffer(&body);
             buffer.open(QIODevice::ReadOnly);
             QCOMPARE(QImageReader(&buffer).size(), size);

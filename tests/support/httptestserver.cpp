@@ -125,6 +125,7 @@ public:
 
     mutable QMutex mutex;
     QHash<QString, Response> routes;
+    QHash<QString, QList<Response>> sequences;
     QHash<QString, Redirect> redirects;
     QList<Auth> auths;
     int delayMs = 0;
@@ -460,6 +461,9 @@ HttpTestServer::Response HttpTestServer::Private::answer(Request request)
         r.status = redirect.status;
         r.body = errorPage(redirect.status, QStringLiteral("The document has moved to ") + location + u'.');
         r.extraHeaders.append({QByteArray("Location"), location.toUtf8()});
+    } else if (sequences.contains(raw) || sequences.contains(decoded)) {
+        QList<Response> &answers = sequences[sequences.contains(raw) ? raw : decoded];
+        r = answers.size() > 1 ? answers.takeFirst() : answers.first();
     } else if (routes.contains(raw)) {
         r = routes.value(raw);
     } else if (routes.contains(decoded)) {
@@ -678,10 +682,18 @@ void HttpTestServer::setRoute(const QString &pathAndQuery, const Response &r)
     m_d->routes.insert(pathAndQuery, r);
 }
 
+void HttpTestServer::setRouteSequence(const QString &pathAndQuery, const QList<Response> &answers)
+{
+    QMutexLocker lock(&m_d->mutex);
+    if (!answers.isEmpty())
+        m_d->sequences.insert(pathAndQuery, answers);
+}
+
 void HttpTestServer::removeRoute(const QString &pathAndQuery)
 {
     QMutexLocker lock(&m_d->mutex);
     m_d->routes.remove(pathAndQuery);
+    m_d->sequences.remove(pathAndQuery);
 }
 
 void HttpTestServer::setRedirect(const QString &from, const QString &toUrlOrPath, int status)

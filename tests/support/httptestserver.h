@@ -96,6 +96,9 @@ public:
     // pathAndQuery as a client would send it, decoded or percent-encoded
     // (both match); setting a path again replaces its answer.
     void setRoute(const QString &pathAndQuery, const Response &r);
+    // The first requests get the first answers, one each, in order; the last
+    // answer stays for every later request.
+    void setRouteSequence(const QString &pathAndQuery, const QList<Response> &answers);
     void removeRoute(const QString &pathAndQuery);
     // A path answers with `status` and a Location header; a target starting
     // with "/" becomes an absolute address on the listener (http or https)

@@ -202,6 +202,34 @@ QByteArray png(int width, int height, int seed)
     return encode(drawing(width, height, seed), "png");
 }
 
+QByteArray webp(int width, int height, int seed)
+{
+    return encode(drawing(width, height, seed), "webp");
+}
+
+QByteArray avif(int width, int height)
+{
+    const auto box = [](const QByteArray &type, const QByteArray &content) {
+        const quint32 size = quint32(8 + content.size());
+        QByteArray b;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.append(char((size >> shift) & 0xFF));
+        return b + type + content;
+    };
+    const auto u32 = [](quint32 v) {
+        QByteArray b;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.append(char((v >> shift) & 0xFF));
+        return b;
+    };
+    const QByteArray ftyp = box("ftyp", "avif" + u32(0) + "mif1avifmiaf");
+    const QByteArray ispe = box("ispe", u32(0) + u32(quint32(width)) + u32(quint32(height)));
+    const QByteArray meta =
+        box("meta", u32(0) + box("hdlr", u32(0) + u32(0) + "pict" + QByteArray(13, '\0')) +
+                        box("iprp", box("ipco", ispe)));
+    return ftyp + meta + box("mdat", QByteArray(200, '\x5A'));
+}
+
 QByteArray gif(int width, int height, int seed)
 {
     return encodeGif({indexed(drawing(width, height, seed), {})}, 0);

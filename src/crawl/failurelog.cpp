@@ -1,0 +1,48 @@
+#include "crawl/failurelog.h"
+
+#include "store/searchdatabase.h"
+
+QString failureText(Failure failure, int status)
+{
+    switch (failure) {
+    case Failure::Type:
+        return QStringLiteral("filtered by type");
+    case Failure::Size:
+        return QStringLiteral("filtered by size");
+    case Failure::DeclaredSize:
+        return QStringLiteral("filtered by declared width/height");
+    case Failure::AddressText:
+        return QStringLiteral("filtered by the address text");
+    case Failure::OutsideSite:
+        return QStringLiteral("outside the site");
+    case Failure::Duplicate:
+        return QStringLiteral("duplicate");
+    case Failure::TooLong:
+        return QStringLiteral("address too long");
+    case Failure::Status:
+        return QStringLiteral("HTTP status %1").arg(status);
+    case Failure::Timeout:
+        return QStringLiteral("time-out");
+    case Failure::Connection:
+        return QStringLiteral("no connection");
+    case Failure::NotAPicture:
+        return QStringLiteral("not a picture");
+    case Failure::WriteError:
+        return QStringLiteral("write error");
+    }
+    return {};
+}
+
+void FailureLog::refused(const QString &address, Failure failure)
+{
+    if (m_refused.contains(address))
+        return;
+    m_refused.insert(address);
+    m_db.recordFailure(address, failureText(failure), false);
+}
+
+void FailureLog::failed(const QString &address, Failure failure, int status)
+{
+    m_refused.insert(address);
+    m_db.recordFailure(address, failureText(failure, status), true);
+}
