@@ -22,9 +22,10 @@ private Q_SLOTS:
         SearchDatabase db;
         QVERIFY(db.open(path));
         TinyDatabase &t = db.database();
-        // The six tables of a search, and the work handed out but not yet done.
+        // The six tables of a search, the work handed out but not yet done,
+        // and why addresses were not saved.
         QCOMPARE(t.tableNames(), (QStringList{"T_Listboxs", "T_Listbox1", "T_Listbox7", "T_Listbox9",
-                                              "T_Listbox2", "T_Listview1", "T_Running"}));
+                                              "T_Listbox2", "T_Listview1", "T_Running", "T_Failed"}));
         const auto describe = [&](const QString &table) {
             QStringList out;
             for (const FieldDef &f : t.fields(table)) {
@@ -40,6 +41,7 @@ private Q_SLOTS:
         QCOMPARE(describe("T_Listbox7"), QStringLiteral("Url:S200 Str:S400"));
         QCOMPARE(describe("T_Listbox9"), QStringLiteral("Url:S200"));
         QCOMPARE(describe("T_Listbox2"), QStringLiteral("UrlRef:S200"));
+        QCOMPARE(describe("T_Failed"), QStringLiteral("Url:S200 Reason:S60"));
         QCOMPARE(
             describe("T_Listview1"),
             QStringLiteral("OriginalName:S100 WebDirectory:S200 PictureName:S70 DiskDirectory:S100 Size:I "

@@ -94,9 +94,11 @@ void TestIconsAndWallpaper::wallpaper_data()
     QTest::newRow("jpg") << "photo.jpg" << TestImages::jpeg(64, 48) << true;
     QTest::newRow("JPG") << "PHOTO.JPG" << TestImages::jpeg(64, 48) << true;
     QTest::newRow("gif") << "anim.gif" << TestImages::gif(64, 48) << true;
-    // Anything not named .jpg is read as GIF: a PNG or a .jpeg leaves the wallpaper alone.
-    QTest::newRow("png") << "picture.png" << TestImages::png(64, 48) << false;
-    QTest::newRow("jpeg name") << "photo.jpeg" << TestImages::jpeg(64, 48) << false;
+    // The bytes decide, not the name.
+    QTest::newRow("png") << "picture.png" << TestImages::png(64, 48) << true;
+    QTest::newRow("jpeg name") << "photo.jpeg" << TestImages::jpeg(64, 48) << true;
+    QTest::newRow("png under a jpg name") << "photo.jpg" << TestImages::png(64, 48) << true;
+    QTest::newRow("webp") << "picture.webp" << TestImages::webp(64, 48) << true;
     QTest::newRow("damaged") << "broken.jpg" << QByteArray("not a picture") << false;
 }
 
