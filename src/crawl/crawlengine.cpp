@@ -3,6 +3,7 @@
 #include "crawl/bigpicturepass.h"
 #include "crawl/crawltexts.h"
 #include "crawl/failurelog.h"
+#include "crawl/hostwaits.h"
 #include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
 #include "crawl/urlinfo.h"
@@ -51,6 +52,8 @@ CrawlEngine::CrawlEngine(CurrentSearch &search, CrawlHost &host, QObject *parent
     : QObject(parent), m_search(search), m_host(host)
 {
     m_speedTimer.setInterval(1000);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &CrawlEngine::retryTick);
     connect(&m_speedTimer, &QTimer::timeout, this, &CrawlEngine::speedTick);
 }
 
@@ -391,6 +394,7 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
         s.linkTargetText = link.toText();
     }
     s.address = record.address;
+    s.text = work.text;
     s.referrer = isStart ? QString() : record.referrer;
     s.addressClass = addressClass(record.address);
     s.level = work.level;
@@ -453,6 +457,9 @@ void CrawlEngine::onHeaderEnd(int slot)
     Slot &s = m_dispatcher.slot(slot);
     HttpCli *client = s.client;
     if (!client)
+        return;
+    const int status = client->statusCode();
+    if ((status == 429 || status == 503) && retryLater(slot, client->responseHeader("Retry-After")))
         return;
     const QByteArray type = client->mediaType();
     const bool pictureAddress = isPictureClass(s.addressClass);
@@ -731,7 +738,9 @@ bool CrawlEngine::isVisitedPage(const QString &address)
 
 bool CrawlEngine::isRunning(const QString &address)
 {
-    return m_dispatcher.isRunning(address) || (m_pipeline && m_pipeline->isWriting(address));
+    return m_dispatcher.isRunning(address) || (m_pipeline && m_pipeline->isWriting(address)) ||
+           std::any_of(m_retries.cbegin(), m_retries.cend(),
+                       [&address](const Retry &r) { return r.work.address == address; });
 }
 
 bool CrawlEngine::isQueued(const QString &address)
@@ -907,6 +916,20 @@ void CrawlEngine::stopForWriteError(const QString &message)
 
 void CrawlEngine::handOut(bool pageFirst)
 {
+    // A request tried again goes first once its host may be asked again.
+    for (qsizetype i = 0; i < m_retries.size() && !m_stopping;) {
+        if (m_hostWaits.isWaiting(HostWaits::hostOf(m_retries.at(i).work.address))) {
+            ++i;
+            continue;
+        }
+        Dispatcher::Work work = m_retries.at(i).work;
+        if (!m_dispatcher.takeSlot(settings().timeout, work))
+            break;
+        const bool start = m_retries.takeAt(i).start;
+        if (m_progressOnStatusBar)
+            setSlotGauge(work.slot, GaugeColor::Grey, true, work.address);
+        startRequest(work, start);
+    }
     m_dispatcher.fill(
         database(), pageFirst, settings().timeout,
         [this](const Dispatcher::Work &work) {
@@ -914,7 +937,16 @@ void CrawlEngine::handOut(bool pageFirst)
                 setSlotGauge(work.slot, GaugeColor::Grey, true, work.address);
             startRequest(work);
         },
-        [this]() { return m_stopping; });
+        [this]() { return m_stopping; },
+        [this](const QString &address) -> QString {
+            if (m_hostWaits.isEmpty())
+                return {};
+            const QString host = HostWaits::hostOf(address);
+            if (!m_hostWaits.isWaiting(host))
+                return {};
+            // Past every address of the host: they all begin with it.
+            return address.left(host.size()) + QChar(0xDBFF) + QChar(0xDFFF);
+        });
 }
 
 void CrawlEngine::dispatch(int slot, bool page)
@@ -924,8 +956,59 @@ void CrawlEngine::dispatch(int slot, bool page)
     if (m_stopping)
         return;
     handOut(!settings().ispicfirst && m_dispatcher.pagesInFlight() == 0);
-    if (m_dispatcher.active().isEmpty())
+    endIfComplete();
+}
+
+void CrawlEngine::endIfComplete()
+{
+    if (!m_dispatcher.active().isEmpty())
+        return;
+    if (m_retries.isEmpty() && m_hostWaits.isEmpty()) {
         endOfCompleteRun();
+        return;
+    }
+    wakeForWaitingHosts();
+}
+
+// A host that answered 429 or 503 is left alone for a while; its request
+// keeps its running row, so Stop and a crash put it back into its queue.
+bool CrawlEngine::retryLater(int slot, const QByteArray &retryAfter)
+{
+    Slot &s = m_dispatcher.slot(slot);
+    int &tries = m_tries[s.address];
+    // The last try counts as it ends.
+    if (++tries >= HostWaits::MaxTries)
+        return false;
+    m_hostWaits.wait(HostWaits::hostOf(s.address),
+                     HostWaits::delayMs(retryAfter, tries, QDateTime::currentDateTimeUtc()));
+    Retry retry;
+    retry.work.page = s.fromPageQueue;
+    retry.work.text = s.text;
+    retry.work.address = s.address;
+    retry.work.level = s.level;
+    retry.start = s.startRequest;
+    m_retries.append(retry);
+    s.outcomeCounted = true;
+    s.runningFinished = true;
+    setStatus(IconIdle, slotText("Thread", slot, " waiting for the server.."));
+    s.client->abort();
+    wakeForWaitingHosts();
+    return true;
+}
+
+void CrawlEngine::wakeForWaitingHosts()
+{
+    const qint64 ms = m_hostWaits.msUntilFirstFree();
+    if (ms >= 0 && (!m_retryTimer.isActive() || m_retryTimer.remainingTime() > ms))
+        m_retryTimer.start(int(ms) + 1);
+}
+
+void CrawlEngine::retryTick()
+{
+    if (!m_running || m_stopping)
+        return;
+    handOut(!settings().ispicfirst && m_dispatcher.pagesInFlight() == 0);
+    endIfComplete();
 }
 
 // ---------------------------------------------------------------------------
@@ -992,6 +1075,10 @@ void CrawlEngine::finishSequence()
     for (int slot = 1; slot <= MaxSlots; ++slot)
         releaseClient(slot);
     m_dispatcher.clear();
+    m_retryTimer.stop();
+    m_retries.clear();
+    m_tries.clear();
+    m_hostWaits.clear();
     settleSaving();
     SearchDatabase &db = database();
     // The running work goes back into its queue, whole (a picture keeps its

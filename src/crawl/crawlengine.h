@@ -2,10 +2,13 @@
 
 #include "crawl/crawlhost.h"
 #include "crawl/dispatcher.h"
+#include "crawl/hostwaits.h"
 #include "crawl/linkadmission.h"
 #include "store/runcounters.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <memory>
@@ -128,6 +131,10 @@ private:
     void startSavePipeline(bool continued);
     void settleSaving();
     void recordRefusal(const urlinfo &info, Refusal refusal);
+    bool retryLater(int slot, const QByteArray &retryAfter);
+    void wakeForWaitingHosts();
+    void retryTick();
+    void endIfComplete();
     void recordFetchFailure(const Slot &s, int status);
     void failStart(const QString &message);
     OpenSearchState &state();
@@ -152,6 +159,16 @@ private:
     AdmissionRules m_rules;
     std::unique_ptr<SavePipeline> m_pipeline;
     std::unique_ptr<FailureLog> m_failures;
+    // Requests a host asked to try again later, and how often each was tried.
+    struct Retry
+    {
+        Dispatcher::Work work;
+        bool start = false;
+    };
+    QList<Retry> m_retries;
+    QHash<QString, int> m_tries;
+    HostWaits m_hostWaits;
+    QTimer m_retryTimer;
 
     Dispatcher m_dispatcher;
     qint64 m_bytesThisSecond = 0;

@@ -39,14 +39,21 @@ bool Dispatcher::isRunning(const QString &address) const
     return false;
 }
 
-bool Dispatcher::take(SearchDatabase &db, bool page, int timeout, Work &work)
+bool Dispatcher::take(SearchDatabase &db, bool page, int timeout, Work &work, const WaitingSkip &waiting)
 {
     if (m_free.isEmpty())
         return false;
     TinyTable &queue = page ? db.TinyTable1 : db.TinyTable7;
     // The read and the take in one transaction: one lock round, not two.
     db.database().begin();
-    if (!queue.first()) {
+    bool found = queue.first();
+    while (found && waiting) {
+        const QString skipTo = waiting(queue.fieldText(QStringLiteral("Url")));
+        if (skipTo.isEmpty())
+            break;
+        found = queue.firstFrom(skipTo);
+    }
+    if (!found) {
         db.database().commit();
         return false;
     }
@@ -58,10 +65,17 @@ bool Dispatcher::take(SearchDatabase &db, bool page, int timeout, Work &work)
     db.database().commit();
     if (!taken)
         return false;
+    return takeSlot(timeout, work);
+}
+
+bool Dispatcher::takeSlot(int timeout, Work &work)
+{
+    if (m_free.isEmpty())
+        return false;
     work.slot = m_free.takeLast();
     m_active << work.slot;
     m_slots[work.slot].countdown = timeout;
-    if (page)
+    if (work.page)
         ++m_pagesInFlight;
     else
         ++m_picturesInFlight;
@@ -69,13 +83,14 @@ bool Dispatcher::take(SearchDatabase &db, bool page, int timeout, Work &work)
 }
 
 void Dispatcher::fill(SearchDatabase &db, bool pageFirst, int timeout,
-                      const std::function<void(const Work &)> &start, const std::function<bool()> &stopping)
+                      const std::function<void(const Work &)> &start, const std::function<bool()> &stopping,
+                      const WaitingSkip &waiting)
 {
     Work work;
-    if (pageFirst && take(db, true, timeout, work))
+    if (pageFirst && take(db, true, timeout, work, waiting))
         start(work);
     for (bool page : {false, true}) {
-        while (!stopping() && take(db, page, timeout, work))
+        while (!stopping() && take(db, page, timeout, work, waiting))
             start(work);
     }
 }

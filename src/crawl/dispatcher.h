@@ -26,6 +26,7 @@ public:
         bool startRequest = false;
         bool fromPageQueue = false;
         QString address;
+        QString text; // the urlinfo text it was queued with
         QString referrer;
         int addressClass = 2;
         int level = 0;
@@ -64,14 +65,23 @@ public:
     // Some slot fetches this address now.
     bool isRunning(const QString &address) const;
 
-    // Takes the first row of the page or picture queue for the slot on top of
-    // the free stack; it becomes running work of the database in the same
-    // transaction. False when no slot is free or the queue is empty.
-    bool take(SearchDatabase &db, bool page, int timeout, Work &work);
+    // For an address whose host asked to wait: the text every address of
+    // that host sorts before, to skip them all at once; empty when its host
+    // may be asked now.
+    using WaitingSkip = std::function<QString(const QString &address)>;
+
+    // Takes the first row of the page or picture queue (passing over hosts
+    // that wait) for the slot on top of the free stack; it becomes running
+    // work of the database in the same transaction. False when no slot is
+    // free or nothing can be taken.
+    bool take(SearchDatabase &db, bool page, int timeout, Work &work, const WaitingSkip &waiting = {});
+    // Gives work that is running already (a request tried again) the slot on
+    // top of the free stack. False when no slot is free.
+    bool takeSlot(int timeout, Work &work);
     // Fills the free slots: one page first when `pageFirst`, then pictures,
     // then pages. `start` runs each request; `stopping` ends the hand-out.
     void fill(SearchDatabase &db, bool pageFirst, int timeout, const std::function<void(const Work &)> &start,
-              const std::function<bool()> &stopping);
+              const std::function<bool()> &stopping, const WaitingSkip &waiting = {});
     // A slot's request is over: the slot goes back on the free stack.
     void release(int slot, bool page);
     // Every slot is free again (the run ended).

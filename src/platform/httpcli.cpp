@@ -171,14 +171,24 @@ bool HttpCli::reportHeaders()
         return (comma < 0 ? value : value.mid(comma + 1)).trimmed();
     };
     takeEntityHeaders(lastValue("Content-Type"), lastValue("Content-Length"));
-    QList<QByteArray> lines;
+    m_headerLines.clear();
     for (const auto &pair : m_reply->rawHeaderPairs())
-        lines << pair.first + ": " + pair.second;
+        m_headerLines << pair.first + ": " + pair.second;
     Q_EMIT headerBegin();
     if (m_aborted)
         return true;
-    Q_EMIT headerEnd(lines);
+    Q_EMIT headerEnd(m_headerLines);
     return true;
+}
+
+QByteArray HttpCli::responseHeader(const QByteArray &name) const
+{
+    for (const QByteArray &line : m_headerLines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon == name.size() && qstrnicmp(line.constData(), colon, name.constData(), colon) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
 }
 
 // Both roads (our own connection and the network layer) read these two the same way.

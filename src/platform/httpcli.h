@@ -64,6 +64,9 @@ public:
     QByteArray mediaType() const { return m_mediaType; }
     // -1 when the response did not announce its length.
     qint64 contentLength() const { return m_contentLength; }
+    // The first header of that name (any letter case), without surrounding
+    // blanks; empty when there is none.
+    QByteArray responseHeader(const QByteArray &name) const;
     QString errorText() const { return m_errorText; }
     bool isDone() const { return m_done; }
 
