@@ -3,9 +3,11 @@
 #include "cli/clirun.h"
 #include "cli/commands.h"
 #include "crawl/crawlengine.h"
+
 #include "sites/addresshistory.h"
 #include "store/currentsearch.h"
 #include "store/searchhistory.h"
+#include <QFileInfo>
 
 namespace {
 
@@ -40,6 +42,8 @@ bool applyOption(Settings &s, const QString &option, const QString &value, QStri
         s.agent = value;
     else if (option == u"--url-include")
         s.urlIncludeText = value;
+    else if (option == u"--cookies")
+        s.cookiefile = QFileInfo(value).absoluteFilePath();
     else if (option == u"--substrings") {
         s.substrListbox = QStringList{value};
         s.substringsText = u' ' + value;
@@ -62,10 +66,10 @@ int cmdGet(const QStringList &args)
     bool thumbnails = false;
     QString url;
     static const QStringList withValue = {
-        QStringLiteral("--depth"),       QStringLiteral("--threads"),   QStringLiteral("--min-size"),
-        QStringLiteral("--max-size"),    QStringLiteral("--min-width"), QStringLiteral("--min-height"),
-        QStringLiteral("--subdir"),      QStringLiteral("--timeout"),   QStringLiteral("--agent"),
-        QStringLiteral("--url-include"), QStringLiteral("--substrings")};
+        QStringLiteral("--depth"),       QStringLiteral("--threads"),    QStringLiteral("--min-size"),
+        QStringLiteral("--max-size"),    QStringLiteral("--min-width"),  QStringLiteral("--min-height"),
+        QStringLiteral("--subdir"),      QStringLiteral("--timeout"),    QStringLiteral("--agent"),
+        QStringLiteral("--url-include"), QStringLiteral("--substrings"), QStringLiteral("--cookies")};
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--thumbnails")

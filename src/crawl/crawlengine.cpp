@@ -9,6 +9,7 @@
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
+#include "platform/cookiefile.h"
 #include "platform/httpcli.h"
 #include "platform/httppool.h"
 #include "platform/settingsstore.h"
@@ -225,6 +226,8 @@ bool CrawlEngine::checkStart(int mode, QString &address)
         return false;
     }
     address = normaliseStartAddress(address);
+    if (!loadCookies())
+        return false;
     if (!makePictureFolder(s.subdirectory))
         return false;
     // Substrings mark links of the start page: they need a second level.
@@ -235,6 +238,25 @@ bool CrawlEngine::checkStart(int mode, QString &address)
             s.saveSearchSettings(store);
         }
     }
+    return true;
+}
+
+bool CrawlEngine::loadCookies()
+{
+    const QString path = settings().cookiefile.trimmed();
+    if (path.isEmpty()) {
+        m_cookies.reset();
+    } else {
+        auto cookies = std::make_shared<CookieFile>();
+        QString error;
+        if (!cookies->load(path, &error)) {
+            m_host.showWarning(QStringLiteral("The cookie file %1 can not be read: %2").arg(path, error));
+            return false;
+        }
+        m_cookies = std::move(cookies);
+    }
+    if (m_pool)
+        m_pool->setCookies(m_cookies);
     return true;
 }
 
@@ -364,8 +386,10 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     Slot &s = m_dispatcher.slot(slot);
     // Plain http runs on kept-alive connections in this thread: one idle
     // connection per slot is all the next requests need.
-    if (!m_pool)
+    if (!m_pool) {
         m_pool = new HttpPool(MaxSlots, this);
+        m_pool->setCookies(m_cookies);
+    }
     auto *client = new HttpCli(m_pool, this);
     client->Tag = slot;
     s.client = client;
@@ -1139,7 +1163,7 @@ bool CrawlEngine::continueRun()
         m_host.showWarning(problem);
         return false;
     }
-    if (!makePictureFolder(settings().subdirectory))
+    if (!loadCookies() || !makePictureFolder(settings().subdirectory))
         return false;
     QString error;
     if (!m_search.holdForRun(&error)) {

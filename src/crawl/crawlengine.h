@@ -17,6 +17,7 @@ class AddressHistory;
 class CurrentSearch;
 class HttpCli;
 class HttpPool;
+class CookieFile;
 class FailureLog;
 class SavePipeline;
 class SearchDatabase;
@@ -92,6 +93,8 @@ private:
     bool checkStart(int mode, QString &address);
     void rememberAddress(const QString &address);
     bool makePictureFolder(const QString &subdirectory);
+    // The cookie file of the settings, read afresh for every run.
+    bool loadCookies();
     bool freshStart();
     void beginRun(bool continued);
     void renameSearchFromTitle(const QString &title);
@@ -169,6 +172,7 @@ private:
     QHash<QString, int> m_tries;
     HostWaits m_hostWaits;
     QTimer m_retryTimer;
+    std::shared_ptr<const CookieFile> m_cookies;
 
     Dispatcher m_dispatcher;
     qint64 m_bytesThisSecond = 0;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/cookiefile.h"
 #include "platform/httppool.h"
 
 #include <utility>
@@ -353,6 +354,13 @@ void HttpCli::sendRequest()
            "\r\nAccept: " + headerValue(m_request.accept) + "\r\n";
     if (!m_request.referrer.isEmpty())
         out += "Referer: " + QUrl(m_request.referrer, QUrl::TolerantMode).toEncoded() + "\r\n";
+    if (m_pool && m_pool->cookies()) {
+        // For the address asked now: after a redirect, the new one's cookies.
+        const QByteArray cookies =
+            m_pool->cookies()->headerFor(m_current, QDateTime::currentSecsSinceEpoch());
+        if (!cookies.isEmpty())
+            out += "Cookie: " + cookies + "\r\n";
+    }
     if (m_sendLogin) {
         const QString pair = m_request.user + u':' + m_request.password;
         out += "Authorization: Basic " + pair.toUtf8().toBase64() + "\r\n";

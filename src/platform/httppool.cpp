@@ -1,5 +1,7 @@
 #include "platform/httppool.h"
 
+#include "platform/filecookiejar.h"
+
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
 
@@ -83,7 +85,19 @@ QNetworkAccessManager *HttpPool::networkManager()
 {
     QNetworkAccessManager *&manager = m_managers[m_nextManager];
     m_nextManager = (m_nextManager + 1) % int(m_managers.size());
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager(this);
+        if (m_cookies)
+            manager->setCookieJar(new FileCookieJar(m_cookies));
+    }
     return manager;
+}
+
+void HttpPool::setCookies(std::shared_ptr<const CookieFile> cookies)
+{
+    m_cookies = std::move(cookies);
+    for (QNetworkAccessManager *manager : m_managers) {
+        if (manager)
+            manager->setCookieJar(m_cookies ? new FileCookieJar(m_cookies) : new QNetworkCookieJar);
+    }
 }

@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 
+class CookieFile;
 class QNetworkAccessManager;
 class QTcpSocket;
 
@@ -33,6 +35,10 @@ public:
     // The two managers are used in turn: each keeps up to six connections
     // to a host, so eight slots always have one each.
     QNetworkAccessManager *networkManager();
+    // The cookies every request of the pool sends where they belong; none
+    // when null.
+    void setCookies(std::shared_ptr<const CookieFile> cookies);
+    const std::shared_ptr<const CookieFile> &cookies() const { return m_cookies; }
 
 private:
     struct Idle
@@ -46,4 +52,5 @@ private:
     QList<Idle> m_idle; // oldest first
     std::array<QNetworkAccessManager *, 2> m_managers = {};
     int m_nextManager = 0;
+    std::shared_ptr<const CookieFile> m_cookies;
 };

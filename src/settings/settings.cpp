@@ -137,6 +137,7 @@ void Settings::loadWindowSettings(SettingsStore &store)
     a3 = readInt(store, QStringLiteral("a3"), 30);
     agent = readOrDefault(store, QStringLiteral("agent"), defaultAgent());
     searchservice = readOrDefault(store, QStringLiteral("searchservice"), defaultSearchService());
+    cookiefile = readOrDefault(store, QStringLiteral("cookiefile"), QString());
     store.sync();
 }
 
@@ -209,6 +210,7 @@ void Settings::writeWindowValues(SettingsStore &store, bool withGeometry) const
     store.setValue(QStringLiteral("a3"), QString::number(a3));
     store.setValue(QStringLiteral("agent"), agent);
     store.setValue(QStringLiteral("searchservice"), searchservice);
+    store.setValue(QStringLiteral("cookiefile"), cookiefile);
     store.sync();
 }
 

@@ -39,6 +39,9 @@ public:
     int a3 = 30;
     // The query address of the picture search service; the keywords follow it.
     QString searchservice = defaultSearchService();
+    // A Netscape cookies.txt whose cookies every request sends where they
+    // belong; empty for none.
+    QString cookiefile;
 
     // Held here but never stored.
     bool png = true;

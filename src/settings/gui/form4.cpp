@@ -198,6 +198,7 @@ const Row Rows[] = {
     edit(LogIn, " Proxy Server ", "Edit5", "Port:", &S::proxyPort),
     edit(LogIn, " Proxy Server ", "Edit6", "User Name:", &S::proxyUser),
     password(LogIn, " Proxy Server ", "MaskEdit2", "Password:", &S::proxyPassword),
+    edit(LogIn, " Cookies ", "EditCookies", "Cookies file:", &S::cookiefile),
 
     plain(Radio, Contents, " URL ", "RadioButton3", "All URLs"),
     plain(Radio, Contents, " URL ", "RadioButton4", "Within The Web"),

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QUrl;
+
+// Cookies from a Netscape "cookies.txt" file, as browser extensions export
+// them: one cookie a line, seven fields split by tabs (domain, whether its
+// sub-domains share it, path, secure only, expiry in Unix seconds, name,
+// value). Read once, sent only where their domain and path say, never
+// written back. Their values are never shown or logged.
+class CookieFile
+{
+public:
+    struct Cookie
+    {
+        QString domain; // lower-case, without a leading dot
+        bool subdomains = false;
+        QString path;
+        bool secure = false;
+        qint64 expires = 0; // 0: until the browser closes, which for us is never
+        QByteArray name;
+        QByteArray value;
+    };
+
+    // False with the reason when the file cannot be read; lines that are
+    // no cookie are passed over.
+    bool load(const QString &path, QString *error);
+    void add(const Cookie &cookie) { m_cookies.append(cookie); }
+    const QList<Cookie> &cookies() const { return m_cookies; }
+
+    // The value of a Cookie header for this address at `now` (Unix seconds),
+    // the longest paths first; empty when no cookie goes there.
+    QByteArray headerFor(const QUrl &url, qint64 now) const;
+    static bool matches(const Cookie &cookie, const QUrl &url, qint64 now);
+
+private:
+    QList<Cookie> m_cookies;
+};

@@ -1,0 +1,29 @@
+#include "platform/filecookiejar.h"
+
+#include <QDateTime>
+#include <QNetworkCookie>
+
+FileCookieJar::FileCookieJar(std::shared_ptr<const CookieFile> cookies, QObject *parent)
+    : QNetworkCookieJar(parent), m_cookies(std::move(cookies))
+{
+}
+
+QList<QNetworkCookie> FileCookieJar::cookiesForUrl(const QUrl &url) const
+{
+    QList<QNetworkCookie> out;
+    if (!m_cookies)
+        return out;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const CookieFile::Cookie &c : m_cookies->cookies()) {
+        if (CookieFile::matches(c, url, now))
+            out.append(QNetworkCookie(c.name, c.value));
+    }
+    return out;
+}
+
+bool FileCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookieList, const QUrl &url)
+{
+    Q_UNUSED(cookieList);
+    Q_UNUSED(url);
+    return false;
+}
