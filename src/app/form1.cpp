@@ -18,6 +18,7 @@
 #include "store/gui/treeform.h"
 #include "update/gui/updatecommands.h"
 #include "update/helppages.h"
+#include "views/failuresdialog.h"
 #include "views/form2.h"
 #include "views/image2form.h"
 #include "views/listviewform.h"
@@ -660,6 +661,16 @@ void TForm1::getFromFavourites()
 {
     if (const auto address = m_favourites->chooseAddress())
         setAddressText(*address);
+}
+
+void TForm1::showFailures()
+{
+    if (m_search->node() < 0) {
+        showWarning(QStringLiteral("Open a search first: its addresses not saved are listed."));
+        return;
+    }
+    FailuresDialog dialog(m_search->state().name, m_search->database().failures(), this);
+    dialog.exec();
 }
 
 QString TForm1::siteName() const

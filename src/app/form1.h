@@ -177,6 +177,8 @@ public:
     void addFavourite();
     void organizeFavourites();
     void getFromFavourites();
+    // The open search's addresses not saved, and why.
+    void showFailures();
     // The Web menu's site commands (hidden entries).
     void saveSite();
     void saveSiteAs();

@@ -312,6 +312,8 @@ const MenuTable::Row Rows[] = {
      .in = "PopupMenu2",
      .group = G::UnselectAll,
      .handler = &F::unselectAllPictures},
+    {.kind = K::Separator, .in = "PopupMenu2"},
+    {.name = "Notsaved1", .text = "&Why not saved...", .in = "PopupMenu2", .handler = &F::showFailures},
 
     // The URL basket's pop-up menu.
     {.kind = K::Popup, .name = "BasketMenu1"},

@@ -15,7 +15,10 @@
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"
 #include "support/testenv.h"
+#include "support/testimages.h"
 #include "support/testsite.h"
+#include "views/failuresdialog.h"
+#include "whilemodal.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,8 +28,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -156,6 +161,7 @@ private Q_SLOTS:
     void viewToggles();
     void noMenuOfDockWindows();
     void viewStateIsTheTicks();
+    void notSavedList();
 
 private:
     HttpTestServer m_server;
@@ -652,6 +658,34 @@ void TestMainWindow::viewStateIsTheTicks()
     QVERIFY(!d.status()->gauge(1)->isVisible());
     QVERIFY(d.waitForIdle());
     m_server.setResponseDelay(0);
+}
+
+// The picture list's pop-up menu lists what the open search did not save,
+// and why.
+void TestMainWindow::notSavedList()
+{
+    HttpTestServer::Response page;
+    page.body = "<html><title>Gaps</title><img src=\"here.png\"><img src=\"gone.png\"></html>";
+    m_server.setRoute(QStringLiteral("/gaps/index.html"), page);
+    HttpTestServer::Response png;
+    png.contentType = "image/png";
+    png.body = TestImages::png(30, 20);
+    m_server.setRoute(QStringLiteral("/gaps/here.png"), png);
+    Desktop d;
+    QVERIFY(d.open());
+    d.startFromUrlBar(m_server.url(QStringLiteral("/gaps/index.html")));
+    QVERIFY(d.waitForIdle());
+    QStringList rows;
+    QVERIFY(whileModal([&] { d.action("Notsaved1")->trigger(); },
+                       [&](QDialog *dialog) {
+                           auto *view = qobject_cast<FailuresDialog *>(dialog)->view();
+                           const QAbstractItemModel *model = view->model();
+                           for (int r = 0; r < model->rowCount(); ++r)
+                               rows << model->index(r, 0).data().toString() + u'\t' +
+                                           model->index(r, 1).data().toString();
+                       }));
+    QCOMPARE(rows, QStringList{m_server.url(QStringLiteral("/gaps/gone.png")) +
+                               QStringLiteral("\tHTTP status 404")});
 }
 
 QTEST_MAIN(TestMainWindow)

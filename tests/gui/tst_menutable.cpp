@@ -232,6 +232,8 @@ void TestMenuTable::menuEntries_data()
     separator("PopupMenu2", 7);
     entry("PopupMenu2", 8, "Selectall1", "Select &all", "", G::SelectAll);
     entry("PopupMenu2", 9, "Unselectall1", "U&nselect all", "", G::UnselectAll);
+    separator("PopupMenu2", 10);
+    entry("PopupMenu2", 11, "Notsaved1", "&Why not saved...");
 
     entry("BasketMenu1", 0, "BasketRun1", "&Run", "menu", G::Run);
     entry("BasketRun1Menu", 0, "BasketGetanypicture1", "Get &any picture");
@@ -371,7 +373,7 @@ void TestMenuTable::nothingElse_data()
     } places[] = {{"MainMenu1", 8},   {"Web1", 7},     {"Edit1", 12}, {"Download1", 6},
                   {"Run1Menu", 3},    {"View1", 22},   {"Tools1", 7}, {"SetWaterpall1Menu", 5},
                   {"Favorites1", 4},  {"Window1", 2},  {"Help1", 5},  {"PopupMenu1", 3},
-                  {"PopupMenu2", 10}, {"ToolBar1", 15}};
+                  {"PopupMenu2", 12}, {"ToolBar1", 15}};
     for (const auto &p : places)
         QTest::newRow(p.place) << QString::fromLatin1(p.place) << p.count;
     QTest::newRow("BasketMenu1") << QStringLiteral("BasketMenu1") << 8;
