@@ -2,6 +2,7 @@
 #include "store/searchlock.h"
 #include "support/httptestserver.h"
 #include "support/testenv.h"
+#include "support/testimages.h"
 #include "support/testsite.h"
 
 #include <QDir>
@@ -151,6 +152,50 @@ private Q_SLOTS:
         QCOMPARE(parentFolder(folder), parent);
         QCOMPARE(programFolder(QStringLiteral("/opt/apps/Snapdredge/snapdredge")),
                  QStringLiteral("/opt/apps/Snapdredge/"));
+    }
+
+    // show --failed: every address not saved once, with its reason, in the
+    // order found; addresses saved in the end are not listed.
+    void failedAddresses()
+    {
+        const auto answer = [](int status, const QByteArray &type, const QByteArray &body) {
+            HttpTestServer::Response r;
+            r.status = status;
+            r.contentType = type;
+            r.body = body;
+            return r;
+        };
+        const QByteArray big = TestImages::jpegOfSize(30 * 1024, 7);
+        m_server.setRoute(
+            QStringLiteral("/why/index.html"),
+            answer(200, "text/html",
+                   "<html><title>Why</title>"
+                   "<img src=\"ok.png\"><img src=\"ok.png\"><img src=\"anim.gif\"><img src=\"big.jpg\">"
+                   "<img src=\"gone.png\"><img src=\"gone.png\"><img src=\"fake.png\">"
+                   "<a href=\"http://elsewhere.invalid/page.html\">out</a></html>"));
+        m_server.setRoute(QStringLiteral("/why/ok.png"), answer(200, "image/png", TestImages::png(30, 20)));
+        m_server.setRoute(QStringLiteral("/why/anim.gif"), answer(200, "image/gif", TestImages::gif(30, 20)));
+        m_server.setRoute(QStringLiteral("/why/big.jpg"), answer(200, "image/jpeg", big));
+        m_server.setRoute(QStringLiteral("/why/fake.png"), answer(200, "image/png", QByteArray(400, 'z')));
+        TestEnv env;
+        const TestEnv::Result run =
+            env.run({QStringLiteral("get"), QStringLiteral("--no-gif"), QStringLiteral("--max-size"),
+                     QStringLiteral("20"), QStringLiteral("--within-site"),
+                     m_server.url(QStringLiteral("/why/index.html"))});
+        QCOMPARE(run.exitCode, 0);
+        const TestEnv::Result shown =
+            env.run({QStringLiteral("show"), QStringLiteral("--failed"), QStringLiteral("Why")});
+        QCOMPARE(shown.exitCode, 0);
+        const auto at = [this](const char *path) { return m_server.url(QString::fromLatin1(path)); };
+        QStringList expected{at("/why/anim.gif") + QStringLiteral("\tfiltered by type"),
+                             QStringLiteral("http://elsewhere.invalid/page.html\toutside the site"),
+                             at("/why/big.jpg") + QStringLiteral("\tfiltered by size"),
+                             at("/why/gone.png") + QStringLiteral("\tHTTP status 404"),
+                             at("/why/fake.png") + QStringLiteral("\tnot a picture")};
+        QStringList lines = QString::fromUtf8(shown.out).split(u'\n', Qt::SkipEmptyParts);
+        lines.sort();
+        expected.sort();
+        QCOMPARE(lines, expected);
     }
 
 private:
