@@ -264,19 +264,22 @@ QString decodeReferences(const QString &text)
 // breaks, without surrounding blanks and without its fragment.
 QString cleanReference(QStringView decoded)
 {
+    qsizetype b = 0;
+    qsizetype e = decoded.size();
+    while (b < e && decoded[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && decoded[e - 1].unicode() <= 0x20)
+        --e;
+    decoded = decoded.sliced(b, e - b);
+    if (!decoded.contains(u'\t') && !decoded.contains(u'\n') && !decoded.contains(u'\r'))
+        return decoded.toString();
     QString text;
     text.reserve(decoded.size());
     for (const QChar ch : decoded) {
         if (ch != u'\t' && ch != u'\n' && ch != u'\r')
             text += ch;
     }
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && text[e - 1].unicode() <= 0x20)
-        --e;
-    return text.sliced(b, e - b);
+    return text;
 }
 
 // What goes into the urlinfo text: "|" separates its fields.
@@ -310,6 +313,16 @@ QString referenceOf(QByteArrayView value)
 bool isDataAddress(const QString &reference)
 {
     return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// A srcset address that would give no reference to fetch: a data: address, or
+// a fragment alone.
+bool namesNothing(QStringView url)
+{
+    while (!url.isEmpty() && url.front().unicode() <= 0x20)
+        url = url.sliced(1);
+    return url.isEmpty() || url.front() == u'#' ||
+           url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
 
 bool isSpace(char c)
@@ -720,17 +733,24 @@ private:
         return tag;
     }
 
-    // Offers the candidates of a srcset value that name something to fetch.
+    // Offers the candidate of a srcset value that the choice would keep. Only
+    // that one can win against the others, so only its reference is built.
     static void offerSourceSet(QByteArrayView value, CandidateChoice &choice)
     {
         if (isBlank(value))
             return;
         const QString decoded = decodeReferences(decodeBytes(value));
-        for (const SrcsetCandidate &candidate : parseSrcset(decoded)) {
-            const QString reference = finishReference(cleanReference(candidate.url));
-            if (!isDataAddress(reference))
-                choice.offer(reference, candidate.kind, candidate.size);
+        const QList<SrcsetCandidate> candidates = parseSrcset(decoded);
+        const SrcsetCandidate *best = nullptr;
+        for (const SrcsetCandidate &candidate : candidates) {
+            if (namesNothing(candidate.url))
+                continue;
+            if (!best ||
+                CandidateChoice::beats(choice.goal(), candidate.kind, candidate.size, best->kind, best->size))
+                best = &candidate;
         }
+        if (best)
+            choice.offer(finishReference(cleanReference(best->url)), best->kind, best->size);
     }
 
     // The thumbnail an IMG shows: its src (or the stand-in of a lazy picture);

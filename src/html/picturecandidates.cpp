@@ -186,16 +186,17 @@ QList<SrcsetCandidate> parseSrcset(QStringView value)
     }
 }
 
+bool CandidateChoice::beats(Goal goal, SrcsetCandidate::Kind kind, double size,
+                            SrcsetCandidate::Kind thanKind, double thanSize)
+{
+    if (kind != thanKind)
+        return kind == SrcsetCandidate::Width;
+    return goal == Largest ? size > thanSize : size < thanSize;
+}
+
 void CandidateChoice::offer(const QString &url, SrcsetCandidate::Kind kind, double size)
 {
-    if (url.isEmpty())
-        return;
-    bool take = m_url.isEmpty();
-    if (!take && kind != m_kind)
-        take = kind == SrcsetCandidate::Width;
-    else if (!take)
-        take = m_goal == Largest ? size > m_size : size < m_size;
-    if (!take)
+    if (url.isEmpty() || (!m_url.isEmpty() && !beats(m_goal, kind, size, m_kind, m_size)))
         return;
     m_url = url;
     m_kind = kind;

@@ -31,6 +31,11 @@ public:
     explicit CandidateChoice(Goal goal) : m_goal(goal) {}
 
     void offer(const QString &url, SrcsetCandidate::Kind kind, double size);
+    // Whether a candidate of `kind` and `size` would replace one of `thanKind`
+    // and `thanSize` in a choice for `goal`.
+    static bool beats(Goal goal, SrcsetCandidate::Kind kind, double size, SrcsetCandidate::Kind thanKind,
+                      double thanSize);
+    Goal goal() const { return m_goal; }
     bool isEmpty() const { return m_url.isEmpty(); }
     const QString &url() const { return m_url; }
     void clear() { m_url.clear(); }
