@@ -433,7 +433,6 @@ struct ImgTag
     }
     QByteArrayView lazySource() const { return firstOf(lazySrc); }
     QByteArrayView lazySourceSet() const { return firstOf(lazySrcset); }
-    bool isLazy() const { return !lazySource().isEmpty() || !lazySourceSet().isEmpty(); }
 
     // The src that counts: its stand-in, else src itself unless the picture is
     // loaded lazily (then src is a placeholder, whatever it looks like: a data:
@@ -621,9 +620,8 @@ private:
                 const Token tag = c.next();
                 if (c.isWord(tag, "img")) {
                     hasTarget = true;
-                    // A later picture replaces an earlier one, but not by nothing:
-                    // the placeholder of a lazy picture or its noscript twin must
-                    // not undo the thumbnail the other one gave.
+                    // A later picture replaces an earlier one, but an IMG that
+                    // offers none (a lone placeholder, no src) does not undo it.
                     const ImgTag img = readImgTag();
                     QString src = thumbnailReference(img);
                     if (!src.isEmpty()) {
