@@ -292,7 +292,15 @@ QString finishReference(QString text)
     return text;
 }
 
-// An attribute value as a reference a browser would fetch: decoded, cleaned.
+// A data: address holds its content itself (lazy-loading pages put a blank
+// picture in every SRC): there is nothing to fetch, so it counts as none.
+bool isDataAddress(const QString &reference)
+{
+    return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// An attribute value as a reference a browser would fetch: decoded, cleaned;
+// empty for a data: address.
 QString referenceOf(QByteArrayView value)
 {
     bool plain = true;
@@ -303,16 +311,12 @@ QString referenceOf(QByteArrayView value)
             break;
         }
     }
-    if (plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' ')))
-        return finishReference(QString::fromLatin1(value));
-    return finishReference(cleanReference(decodeReferences(decodeBytes(value))));
-}
-
-// A data: address holds the picture itself (lazy-loading pages put a blank one
-// there); there is nothing to fetch.
-bool isDataAddress(const QString &reference)
-{
-    return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+    QString reference = plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' '))
+                            ? finishReference(QString::fromLatin1(value))
+                            : finishReference(cleanReference(decodeReferences(decodeBytes(value))));
+    if (isDataAddress(reference))
+        return {};
+    return reference;
 }
 
 // A srcset address that would give no reference to fetch: a data: address, or
@@ -757,8 +761,7 @@ private:
     {
         const QByteArrayView source = tag.source();
         if (!isBlank(source)) {
-            QString reference = referenceOf(source);
-            return isDataAddress(reference) ? QString() : reference;
+            return referenceOf(source);
         }
         CandidateChoice smallest(CandidateChoice::Smallest);
         offerSourceSet(tag.sourceSet(), smallest);
@@ -771,17 +774,12 @@ private:
     {
         const QByteArrayView source = tag.source();
         const QByteArrayView sourceSet = tag.sourceSet();
-        if (isBlank(sourceSet) && m_sources.isEmpty()) {
-            QString reference = referenceOf(source);
-            return isDataAddress(reference) ? QString() : reference;
-        }
+        if (isBlank(sourceSet) && m_sources.isEmpty())
+            return referenceOf(source);
         CandidateChoice largest = m_sources;
         offerSourceSet(sourceSet, largest);
-        if (!isBlank(source)) {
-            const QString reference = referenceOf(source);
-            if (!isDataAddress(reference))
-                largest.offer(reference, SrcsetCandidate::Density, 1);
-        }
+        if (!isBlank(source))
+            largest.offer(referenceOf(source), SrcsetCandidate::Density, 1);
         return largest.url();
     }
 
@@ -882,8 +880,7 @@ private:
     void addPagePicture(QByteArrayView value)
     {
         const QString reference = referenceOf(value);
-        if (reference.isEmpty() || isDataAddress(reference) || m_options.minWidth > 0 ||
-            m_options.minHeight > 0)
+        if (reference.isEmpty() || m_options.minWidth > 0 || m_options.minHeight > 0)
             return;
         add(reference, addressClass(reference), 0, 0);
     }

@@ -631,6 +631,10 @@ private Q_SLOTS:
                 QStringList());
         scanRow("data: src never", "<img src=\"" + gif + "\" width=300><img src=' DATA:image/png,x'>",
                 QStringList());
+        scanRow("data: link or frame is none",
+                "<a href=\"data:text/html,hi\">x</a><frame src='Data:text/html,x'>", QStringList());
+        scanRow("thumbnail link to data: is none", "<a href=\"data:text/html,hi\"><img src=t/abc.jpg></a>",
+                QStringList(), true);
         scanRow("declared size as today", "<img src=p.gif data-src=a.jpg width=50 height=50>", QStringList(),
                 false, 60);
         scanRow("thumbnail of a lazy picture",
