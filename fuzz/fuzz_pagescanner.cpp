@@ -108,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail("record does not read back", text + QStringLiteral(" -> ") + info.toText());
             if (info.hasLinkTarget && !thumbnails)
                 fail("link target outside a thumbnail run", text);
-            if (info.address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            // (A page of a data: address, which no crawl fetches, resolves into one.)
+            if (info.address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) &&
+                !addressFolder(pageAddress).startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
                 fail("data: address found", text);
         }
         if (result.searchName && result.searchName->size() > 200)
