@@ -2,7 +2,9 @@
 // of hundreds of thumbnail links, article pages, inline scripts, comments and
 // styles, with relative, absolute and protocol-relative addresses. Gumbo, a
 // complete HTML5 parser, reads the same pages and collects the A, IMG and
-// FRAME addresses as a yardstick.
+// FRAME addresses as a yardstick. A second corpus holds galleries of today:
+// srcset, picture sources, lazy-loading attributes with noscript twins and
+// og:image; there gumbo collects the srcset values too.
 #include "html/pagescanner.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +80,46 @@ public:
                 script(p);
             }
         }
+        footer(p);
+        return p;
+    }
+
+    // A gallery as page builders make them now: every picture lazy, in several
+    // widths and formats, with its noscript twin for browsers without scripts.
+    QByteArray modernGallery(int index)
+    {
+        QByteArray p;
+        head(p, "Harbour " + QByteArray::number(index));
+        p += "<meta property=\"og:image\" content=\"https://cdn.example.net/share/" + word() +
+             "-1200.jpg\">\n<body class=\"gallery\">\n<main class=\"grid\">\n";
+        const int pictures = between(60, 160);
+        for (int i = 0; i < pictures; ++i) {
+            const QByteArray name = word() + "-" + QByteArray::number(between(1000, 99999));
+            QByteArray set;
+            for (const int width : {320, 640, 1280, 2560}) {
+                if (!set.isEmpty())
+                    set += ", ";
+                set += "https://img.example.net/c_fill,w_" + QByteArray::number(width) + "/" + name +
+                       ".jpg " + QByteArray::number(width) + "w";
+            }
+            p += "<figure><a href=\"/photo/" + name + ".html\">";
+            if (i % 3 == 0) {
+                p += "<picture><source type=\"image/avif\" data-srcset=\"" +
+                     QByteArray(set).replace(".jpg", ".avif") +
+                     "\"><source type=\"image/webp\" data-srcset=\"" +
+                     QByteArray(set).replace(".jpg", ".webp") + "\">";
+            }
+            p += "<img class=\"lazyload\" src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///"
+                 "yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\" data-src=\"/thumbs/" +
+                 name + ".jpg\" data-srcset=\"" + set + "\" data-sizes=\"auto\" width=\"320\" height=\"" +
+                 QByteArray::number(between(180, 260)) + "\" alt=\"" + sentence(3) + "\">";
+            if (i % 3 == 0)
+                p += "</picture>";
+            p += "<noscript><img src=\"/thumbs/" + name + ".jpg\" srcset=\"" + set +
+                 "\" width=\"320\"></noscript></a><figcaption>" + sentence(5) + "</figcaption></figure>\n";
+        }
+        p += "</main>\n";
+        script(p);
         footer(p);
         return p;
     }
@@ -165,9 +207,23 @@ const Corpus &corpus()
     return c;
 }
 
-void scanCorpus(benchmark::State &state, bool thumbnails)
+const Corpus &modernCorpus()
 {
-    const Corpus &c = corpus();
+    static const Corpus c = [] {
+        Corpus made;
+        PageWriter writer(20250315);
+        for (int i = 0; made.bytes < 8 * 1024 * 1024; ++i) {
+            made.pages.push_back(writer.modernGallery(i));
+            made.addresses.push_back(QStringLiteral("https://www.example.com/harbour/%1/").arg(i));
+            made.bytes += made.pages.back().size();
+        }
+        return made;
+    }();
+    return c;
+}
+
+void scanCorpus(benchmark::State &state, bool thumbnails, const Corpus &c = corpus())
+{
     PageScanner scanner;
     ScanOptions options;
     options.thumbnailLinks = thumbnails;
@@ -198,7 +254,14 @@ void BM_ScanPageThumbnails(benchmark::State &state)
 }
 BENCHMARK(BM_ScanPageThumbnails)->Unit(benchmark::kMillisecond);
 
-void collect(const GumboNode *node, std::vector<std::string> &addresses)
+void BM_ScanModernPage(benchmark::State &state)
+{
+    scanCorpus(state, false, modernCorpus());
+}
+BENCHMARK(BM_ScanModernPage)->Unit(benchmark::kMillisecond);
+
+// `sets`: the srcset values too, for the pages that have them.
+void collect(const GumboNode *node, std::vector<std::string> &addresses, bool sets)
 {
     if (node->type != GUMBO_NODE_ELEMENT)
         return;
@@ -210,20 +273,25 @@ void collect(const GumboNode *node, std::vector<std::string> &addresses)
         if (const GumboAttribute *a = gumbo_get_attribute(&e.attributes, attribute))
             addresses.emplace_back(a->value);
     }
+    if (sets && (e.tag == GUMBO_TAG_IMG || e.tag == GUMBO_TAG_SOURCE)) {
+        for (const char *set : {"srcset", "data-srcset"}) {
+            if (const GumboAttribute *a = gumbo_get_attribute(&e.attributes, set))
+                addresses.emplace_back(a->value);
+        }
+    }
     for (unsigned i = 0; i < e.children.length; ++i)
-        collect(static_cast<const GumboNode *>(e.children.data[i]), addresses);
+        collect(static_cast<const GumboNode *>(e.children.data[i]), addresses, sets);
 }
 
-void BM_Gumbo(benchmark::State &state)
+void parseCorpus(benchmark::State &state, const Corpus &c, bool sets)
 {
-    const Corpus &c = corpus();
     qint64 found = 0;
     for (auto _ : state) {
         for (const QByteArray &page : c.pages) {
             GumboOutput *output =
                 gumbo_parse_with_options(&kGumboDefaultOptions, page.constData(), size_t(page.size()));
             std::vector<std::string> addresses;
-            collect(output->root, addresses);
+            collect(output->root, addresses, sets);
             found += qint64(addresses.size());
             benchmark::DoNotOptimize(addresses);
             gumbo_destroy_output(&kGumboDefaultOptions, output);
@@ -232,7 +300,18 @@ void BM_Gumbo(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * c.bytes);
     state.counters["links/iteration"] = double(found) / double(state.iterations());
 }
+
+void BM_Gumbo(benchmark::State &state)
+{
+    parseCorpus(state, corpus(), false);
+}
 BENCHMARK(BM_Gumbo)->Unit(benchmark::kMillisecond);
+
+void BM_GumboModern(benchmark::State &state)
+{
+    parseCorpus(state, modernCorpus(), true);
+}
+BENCHMARK(BM_GumboModern)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

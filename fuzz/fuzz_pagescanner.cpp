@@ -1,10 +1,12 @@
-// Feeds arbitrary bytes to the page scanner, the substring search and the
-// address rules, and checks what must hold for any input: no crash, no
-// sanitizer report, found records that read back as written, ranges inside
-// the page, and the resolution shortcut agreeing with QUrl.
+// Feeds arbitrary bytes to the page scanner, the substring search, the srcset
+// reader and the address rules, and checks what must hold for any input: no
+// crash, no sanitizer report, found records that read back as written and never
+// name a data: address, ranges inside the page, srcset candidates that are
+// whole addresses with sane sizes, and the resolution shortcut agreeing with QUrl.
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
+#include "html/picturecandidates.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -30,8 +32,30 @@ void checkResolution(const QString &base, const QString &reference)
         fail("shortcut and QUrl differ", base + QStringLiteral(" + ") + reference + QStringLiteral(" -> ") +
                                              quick + QStringLiteral(" / ") + general);
     const int addressKind = addressClass(quick);
-    if (addressKind < ClassJpeg || addressKind > ClassPng)
+    if (addressKind < ClassJpeg || addressKind > ClassAvif)
         fail("address class out of range", quick);
+}
+
+// What a srcset reader gives back: whole addresses (white space ends them,
+// commas at their end separate them) and sizes a choice can compare; the
+// largest chosen is one of them.
+void checkSrcset(QStringView value)
+{
+    CandidateChoice largest(CandidateChoice::Largest);
+    const QList<SrcsetCandidate> candidates = parseSrcset(value);
+    for (const SrcsetCandidate &c : candidates) {
+        if (c.url.isEmpty() || c.url.front() == u',' || c.url.back() == u',')
+            fail("srcset address cut wrongly", c.url.toString());
+        for (const QChar ch : c.url) {
+            if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\f')
+                fail("srcset address holds white space", c.url.toString());
+        }
+        if (!(c.size >= 0) || (c.kind == SrcsetCandidate::Width && !(c.size > 0)))
+            fail("srcset size out of range", c.url.toString());
+        largest.offer(c.url.toString(), c.kind, c.size);
+    }
+    if (candidates.isEmpty() != largest.isEmpty())
+        fail("no choice among candidates", value.toString());
 }
 
 // A referrer that itself holds the urlinfo separators cannot read back.
@@ -84,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail("record does not read back", text + QStringLiteral(" -> ") + info.toText());
             if (info.hasLinkTarget && !thumbnails)
                 fail("link target outside a thumbnail run", text);
+            // (A page of a data: address, which no crawl fetches, resolves into one.)
+            if (info.address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) &&
+                !addressFolder(pageAddress).startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+                fail("data: address found", text);
         }
         if (result.searchName && result.searchName->size() > 200)
             fail("title too long", *result.searchName);
@@ -119,6 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         start = i + 1;
     }
+
+    checkSrcset(reference);
+    checkSrcset(QString::fromLatin1(pageBytes.first(qMin<qsizetype>(pageBytes.size(), 2000))));
 
     // A urlinfo text reads back the same from its second round on.
     const QString text = QString::fromUtf8(pageBytes.first(qMin<qsizetype>(pageBytes.size(), 400)));

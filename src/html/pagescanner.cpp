@@ -2,6 +2,7 @@
 
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/picturecandidates.h"
 #include "settings/textrules.h"
 
 #include <cstring>
@@ -100,16 +101,42 @@ struct Cursor
         return true;
     }
 
-    // After an attribute name: true (and "=" consumed) when "=" follows; else
-    // nothing is consumed, so the next token is still seen as a name or as ">".
-    bool takeEquals()
+    // The next attribute of the tag being read, its name and value as written
+    // (the value empty when it has none). Names are read whole, and every value
+    // is taken as a value, so "data-src" is no "src" and a ">" or "<" inside a
+    // quoted value ends nothing. False at the end of the tag: its ">" (consumed),
+    // the end of the page, or with `stopAtTag` a "<", left for the next tag.
+    bool nextAttribute(QByteArrayView &name, QByteArrayView &value, bool stopAtTag)
     {
-        const qsizetype saved = pos;
-        const Token t = next();
-        if (is(t, '='))
-            return true;
-        pos = saved;
-        return false;
+        while (pos < size && (kindOf(data[pos]) == BlankByte || data[pos] == '/'))
+            ++pos;
+        if (pos >= size)
+            return false;
+        if (data[pos] == '>') {
+            ++pos;
+            return false;
+        }
+        if (data[pos] == '<' && stopAtTag)
+            return false;
+        const qsizetype start = pos++;
+        while (pos < size && !endsName(data[pos]))
+            ++pos;
+        name = QByteArrayView(data + start, pos - start);
+        qsizetype after = pos;
+        while (after < size && kindOf(data[after]) == BlankByte)
+            ++after;
+        if (after < size && data[after] == '=') {
+            pos = after + 1;
+            value = this->value();
+        } else {
+            value = {};
+        }
+        return true;
+    }
+
+    static bool endsName(char c)
+    {
+        return kindOf(c) == BlankByte || c == '=' || c == '>' || c == '/' || c == '<';
     }
 
     // An attribute value: quoted by " or ' (up to the same quote, or the end of
@@ -233,8 +260,47 @@ QString decodeReferences(const QString &text)
     return out;
 }
 
-// An attribute value as a reference a browser would fetch: decoded, without
-// tabs and line breaks, without surrounding blanks and without its fragment.
+// A decoded reference as a browser would fetch it: without tabs and line
+// breaks, without surrounding blanks and without its fragment.
+QString cleanReference(QStringView decoded)
+{
+    qsizetype b = 0;
+    qsizetype e = decoded.size();
+    while (b < e && decoded[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && decoded[e - 1].unicode() <= 0x20)
+        --e;
+    decoded = decoded.sliced(b, e - b);
+    if (!decoded.contains(u'\t') && !decoded.contains(u'\n') && !decoded.contains(u'\r'))
+        return decoded.toString();
+    QString text;
+    text.reserve(decoded.size());
+    for (const QChar ch : decoded) {
+        if (ch != u'\t' && ch != u'\n' && ch != u'\r')
+            text += ch;
+    }
+    return text;
+}
+
+// What goes into the urlinfo text: "|" separates its fields.
+QString finishReference(QString text)
+{
+    const qsizetype hash = text.indexOf(u'#');
+    if (hash >= 0)
+        text.truncate(hash);
+    text.replace(u'|', QStringLiteral("%7C"));
+    return text;
+}
+
+// A data: address holds its content itself (lazy-loading pages put a blank
+// picture in every SRC): there is nothing to fetch, so it counts as none.
+bool isDataAddress(const QString &reference)
+{
+    return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+// An attribute value as a reference a browser would fetch: decoded, cleaned;
+// empty for a data: address.
 QString referenceOf(QByteArrayView value)
 {
     bool plain = true;
@@ -245,30 +311,78 @@ QString referenceOf(QByteArrayView value)
             break;
         }
     }
-    QString text;
-    if (plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' '))) {
-        text = QString::fromLatin1(value);
-    } else {
-        const QString decoded = decodeReferences(decodeBytes(value));
-        text.reserve(decoded.size());
-        for (const QChar ch : decoded) {
-            if (ch != u'\t' && ch != u'\n' && ch != u'\r')
-                text += ch;
-        }
-        qsizetype b = 0;
-        qsizetype e = text.size();
-        while (b < e && text[b].unicode() <= 0x20)
-            ++b;
-        while (e > b && text[e - 1].unicode() <= 0x20)
-            --e;
-        text = text.sliced(b, e - b);
+    QString reference = plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' '))
+                            ? finishReference(QString::fromLatin1(value))
+                            : finishReference(cleanReference(decodeReferences(decodeBytes(value))));
+    if (isDataAddress(reference))
+        return {};
+    return reference;
+}
+
+// A srcset address that would give no reference to fetch: a data: address, or
+// a fragment alone.
+bool namesNothing(QStringView url)
+{
+    while (!url.isEmpty() && url.front().unicode() <= 0x20)
+        url = url.sliced(1);
+    return url.isEmpty() || url.front() == u'#' ||
+           url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
+
+bool isSpace(char c)
+{
+    return kindOf(c) == BlankByte || c == '\f';
+}
+
+bool isBlank(QByteArrayView value)
+{
+    for (const char c : value) {
+        if (!isSpace(c))
+            return false;
     }
-    const qsizetype hash = text.indexOf(u'#');
-    if (hash >= 0)
-        text.truncate(hash);
-    // "|" separates the fields of the urlinfo text the address goes into.
-    text.replace(u'|', QStringLiteral("%7C"));
-    return text;
+    return true;
+}
+
+// `lower` is a lower-case ASCII name; attribute names compare in any case.
+template <qsizetype N> bool nameIs(QByteArrayView name, const char (&lower)[N])
+{
+    if (name.size() != N - 1)
+        return false;
+    for (qsizetype i = 0; i < N - 1; ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// A blank-separated list (REL) that holds `lower` in any case.
+template <qsizetype N> bool listHolds(QByteArrayView list, const char (&lower)[N])
+{
+    qsizetype i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && isSpace(list[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < list.size() && !isSpace(list[i]))
+            ++i;
+        if (i > start && nameIs(list.sliced(start, i - start), lower))
+            return true;
+    }
+    return false;
+}
+
+// A SOURCE of a type we take, or of no type. A browser skips the types it
+// cannot show; we skip those we would not save, which may be the largest.
+bool isTakenPictureType(QByteArrayView type)
+{
+    const qsizetype semicolon = type.indexOf(';');
+    if (semicolon >= 0)
+        type = type.first(semicolon);
+    type = type.trimmed();
+    return type.isEmpty() || nameIs(type, "image/jpeg") || nameIs(type, "image/jpg") ||
+           nameIs(type, "image/pjpeg") || nameIs(type, "image/png") || nameIs(type, "image/apng") ||
+           nameIs(type, "image/gif") || nameIs(type, "image/webp") || nameIs(type, "image/avif");
 }
 
 // WIDTH and HEIGHT: a number, or 0 (absent, empty, "100%", ...).
@@ -301,11 +415,44 @@ QString protectLinkTarget(QString address)
     return address;
 }
 
+// What an IMG offers. Lazy-loading pages keep the picture in data-* attributes
+// (their script moves it into src and srcset later) and leave a placeholder in
+// src meanwhile.
 struct ImgTag
 {
     QByteArrayView src;
+    QByteArrayView srcset;
     QByteArrayView width;
     QByteArrayView height;
+    QByteArrayView lazySrc[3];    // data-src, data-original, data-lazy-src: first wins
+    QByteArrayView lazySrcset[2]; // data-srcset, data-lazy-srcset
+
+    template <size_t N> static QByteArrayView firstOf(const QByteArrayView (&values)[N])
+    {
+        for (const QByteArrayView v : values) {
+            if (!isBlank(v))
+                return v;
+        }
+        return {};
+    }
+    QByteArrayView lazySource() const { return firstOf(lazySrc); }
+    QByteArrayView lazySourceSet() const { return firstOf(lazySrcset); }
+
+    // The src that counts: its stand-in, else src itself unless the picture is
+    // loaded lazily (then src is a placeholder, whatever it looks like: a data:
+    // address, a 1 x 1 picture, a spinner; we cannot tell them by their names).
+    QByteArrayView source() const
+    {
+        const QByteArrayView lazy = lazySource();
+        if (!lazy.isEmpty())
+            return lazy;
+        return lazySourceSet().isEmpty() ? src : QByteArrayView();
+    }
+    QByteArrayView sourceSet() const
+    {
+        const QByteArrayView lazy = lazySourceSet();
+        return lazy.isEmpty() ? srcset : lazy;
+    }
 };
 
 // Titles longer than this are cut; more bytes than this cannot be needed for it.
@@ -331,20 +478,54 @@ public:
     void run()
     {
         Cursor &c = m_c;
+        const bool anyPicture = !m_options.thumbnailLinks;
         while (c.skipPast('<')) {
             const Token name = c.next();
-            if (name.kind != Token::Word)
+            if (name.kind != Token::Word) {
+                if (c.is(name, '/') && (m_inPicture || m_inNoscript))
+                    readEndTag();
                 continue;
-            if (c.isWord(name, "a"))
-                readLink();
-            else if (c.isWord(name, "img"))
-                readPicture();
-            else if (c.isWord(name, "frame"))
-                readFrame();
-            else if (c.isWord(name, "script"))
-                skipScript();
-            else if (c.isWord(name, "title"))
-                readTitle(m_c, m_options, m_result);
+            }
+            switch (name.length) {
+            case 1:
+                if (c.isWord(name, "a"))
+                    readLink();
+                break;
+            case 3:
+                if (c.isWord(name, "img"))
+                    readPicture();
+                break;
+            case 4:
+                if (anyPicture && c.isWord(name, "meta"))
+                    readMeta();
+                else if (anyPicture && c.isWord(name, "link"))
+                    readPageLink();
+                break;
+            case 5:
+                if (c.isWord(name, "frame"))
+                    readFrame();
+                else if (c.isWord(name, "title"))
+                    readTitle(m_c, m_options, m_result);
+                break;
+            case 6:
+                if (c.isWord(name, "script"))
+                    skipScript();
+                else if (anyPicture && m_inPicture && c.isWord(name, "source"))
+                    readSource();
+                break;
+            case 7:
+                if (anyPicture && c.isWord(name, "picture")) {
+                    m_inPicture = true;
+                    m_sources.clear();
+                }
+                break;
+            case 8:
+                if (c.isWord(name, "noscript"))
+                    m_inNoscript = true;
+                break;
+            default:
+                break;
+            }
         }
     }
 
@@ -393,19 +574,30 @@ public:
     }
 
 private:
+    void readEndTag()
+    {
+        const Token name = m_c.next();
+        if (m_c.isWord(name, "picture")) {
+            m_inPicture = false;
+            m_sources.clear();
+        } else if (m_c.isWord(name, "noscript")) {
+            m_inNoscript = false;
+        }
+    }
+
     void readLink()
     {
         Cursor &c = m_c;
         QByteArrayView href;
-        while (true) {
-            const Token t = c.next();
-            if (t.isEnd() || c.is(t, '>'))
-                break;
-            if (c.isWord(t, "href") && c.takeEquals())
-                href = c.value();
+        QByteArrayView name;
+        QByteArrayView value;
+        while (c.nextAttribute(name, value, false)) {
+            if (nameIs(name, "href"))
+                href = value;
         }
 
         ImgTag target;
+        QString targetSrc;
         bool hasTarget = false;
         QByteArray linkText;
         if (m_options.thumbnailLinks) {
@@ -431,8 +623,15 @@ private:
                     continue;
                 const Token tag = c.next();
                 if (c.isWord(tag, "img")) {
-                    target = readImgTag();
                     hasTarget = true;
+                    // A later picture replaces an earlier one, but an IMG that
+                    // offers none (a lone placeholder, no src) does not undo it.
+                    const ImgTag img = readImgTag();
+                    QString src = thumbnailReference(img);
+                    if (!src.isEmpty()) {
+                        target = img;
+                        targetSrc = std::move(src);
+                    }
                 } else if (c.is(tag, '/')) {
                     if (c.isWord(c.next(), "a")) {
                         c.next();
@@ -468,10 +667,9 @@ private:
         const int addressKind = addressClass(address);
         if (addressKind == ClassPage) {
             if (m_options.thumbnailLinks && hasTarget) {
-                const QString src = referenceOf(target.src);
-                if (src.isEmpty() || level >= m_options.maxLevel || src.size() <= 6)
+                if (targetSrc.isEmpty() || level >= m_options.maxLevel || targetSrc.size() <= 6)
                     return;
-                addThumbnail(src, target, address, addressKind);
+                addThumbnail(targetSrc, target, address, addressKind);
             } else {
                 if (level >= m_options.maxLevel || address.size() <= 5)
                     return;
@@ -481,10 +679,9 @@ private:
             if (m_options.thumbnailLinks) {
                 if (!hasTarget)
                     return;
-                const QString src = referenceOf(target.src);
-                if (src.isEmpty() || level > m_options.maxLevel || src.size() <= 5)
+                if (targetSrc.isEmpty() || level > m_options.maxLevel || targetSrc.size() <= 5)
                     return;
-                addThumbnail(src, target, address, addressKind);
+                addThumbnail(targetSrc, target, address, addressKind);
             } else {
                 add(address, addressKind, 0, 0);
             }
@@ -493,56 +690,209 @@ private:
 
     ImgTag readImgTag()
     {
-        Cursor &c = m_c;
         ImgTag tag;
-        while (true) {
-            const Token t = c.next();
-            if (t.isEnd() || c.is(t, '>'))
+        QByteArrayView name;
+        QByteArrayView value;
+        // A tag without its ">" ends where the next one begins.
+        while (m_c.nextAttribute(name, value, true)) {
+            switch (name.size()) {
+            case 3:
+                if (nameIs(name, "src"))
+                    tag.src = value;
                 break;
-            if (c.is(t, '<')) {
-                // A tag without its ">" ends where the next one begins.
-                --c.pos;
+            case 5:
+                if (nameIs(name, "width"))
+                    tag.width = value;
                 break;
-            }
-            if (t.kind != Token::Word)
-                continue;
-            if (c.isWord(t, "src")) {
-                if (c.takeEquals())
-                    tag.src = c.value();
-            } else if (c.isWord(t, "width")) {
-                if (c.takeEquals())
-                    tag.width = c.value();
-            } else if (c.isWord(t, "height")) {
-                if (c.takeEquals())
-                    tag.height = c.value();
+            case 6:
+                if (nameIs(name, "height"))
+                    tag.height = value;
+                else if (nameIs(name, "srcset"))
+                    tag.srcset = value;
+                break;
+            case 8:
+                if (nameIs(name, "data-src"))
+                    tag.lazySrc[0] = value;
+                break;
+            case 11:
+                if (nameIs(name, "data-srcset"))
+                    tag.lazySrcset[0] = value;
+                break;
+            case 13:
+                if (nameIs(name, "data-original"))
+                    tag.lazySrc[1] = value;
+                else if (nameIs(name, "data-lazy-src"))
+                    tag.lazySrc[2] = value;
+                break;
+            case 16:
+                if (nameIs(name, "data-lazy-srcset"))
+                    tag.lazySrcset[1] = value;
+                break;
+            default:
+                break;
             }
         }
         return tag;
     }
 
+    // Offers the candidate of a srcset value that the choice would keep. Only
+    // that one can win against the others, so only its reference is built.
+    static void offerSourceSet(QByteArrayView value, CandidateChoice &choice)
+    {
+        if (isBlank(value))
+            return;
+        const QString decoded = decodeReferences(decodeBytes(value));
+        const QList<SrcsetCandidate> candidates = parseSrcset(decoded);
+        const SrcsetCandidate *best = nullptr;
+        for (const SrcsetCandidate &candidate : candidates) {
+            if (namesNothing(candidate.url))
+                continue;
+            if (!best ||
+                CandidateChoice::beats(choice.goal(), candidate.kind, candidate.size, best->kind, best->size))
+                best = &candidate;
+        }
+        if (best)
+            choice.offer(finishReference(cleanReference(best->url)), best->kind, best->size);
+    }
+
+    // The thumbnail an IMG shows: its src (or the stand-in of a lazy picture);
+    // when it has none, the smallest picture of its srcset.
+    static QString thumbnailReference(const ImgTag &tag)
+    {
+        const QByteArrayView source = tag.source();
+        if (!isBlank(source)) {
+            return referenceOf(source);
+        }
+        CandidateChoice smallest(CandidateChoice::Smallest);
+        offerSourceSet(tag.sourceSet(), smallest);
+        return smallest.url();
+    }
+
+    // The largest picture an IMG (and the SOURCEs of its PICTURE) offers: the
+    // widest w, else the highest x, else src, which counts as 1x.
+    QString largestReference(const ImgTag &tag)
+    {
+        const QByteArrayView source = tag.source();
+        const QByteArrayView sourceSet = tag.sourceSet();
+        if (isBlank(sourceSet) && m_sources.isEmpty())
+            return referenceOf(source);
+        CandidateChoice largest = m_sources;
+        offerSourceSet(sourceSet, largest);
+        if (!isBlank(source))
+            largest.offer(referenceOf(source), SrcsetCandidate::Density, 1);
+        return largest.url();
+    }
+
     void readPicture()
     {
         const ImgTag tag = readImgTag();
-        const QString src = referenceOf(tag.src);
-        if (src.isEmpty())
+        const QString reference = m_options.thumbnailLinks ? thumbnailReference(tag) : largestReference(tag);
+        // The sources belong to this IMG only.
+        m_sources.clear();
+        if (reference.isEmpty())
             return;
         const int width = declaredSize(tag.width);
         const int height = declaredSize(tag.height);
         if (width < m_options.minWidth || height < m_options.minHeight)
             return;
-        add(src, addressClass(src), width, height);
+
+        urlinfo info;
+        info.address = resolveAddress(m_pageAddress, reference);
+        if (info.address.isEmpty())
+            return;
+        // A lazy picture usually has a twin in <noscript> for browsers without
+        // scripts, just before or after it; one of them is enough.
+        if ((m_inNoscript || m_lastPictureInNoscript) && m_inNoscript != m_lastPictureInNoscript &&
+            info.address == m_lastPicture)
+            return;
+        info.referrer = m_pageAddress;
+        info.addressClass = addressClass(reference);
+        info.width = width;
+        info.height = height;
+        if (append(info)) {
+            m_lastPicture = info.address;
+            m_lastPictureInNoscript = m_inNoscript;
+        }
+    }
+
+    // A SOURCE of a PICTURE: its candidates compete with the IMG's.
+    void readSource()
+    {
+        QByteArrayView srcset;
+        QByteArrayView lazySrcset[2];
+        QByteArrayView type;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, true)) {
+            if (nameIs(name, "srcset"))
+                srcset = value;
+            else if (nameIs(name, "data-srcset"))
+                lazySrcset[0] = value;
+            else if (nameIs(name, "data-lazy-srcset"))
+                lazySrcset[1] = value;
+            else if (nameIs(name, "type"))
+                type = value;
+        }
+        if (!isTakenPictureType(type))
+            return;
+        const QByteArrayView lazy = ImgTag::firstOf(lazySrcset);
+        offerSourceSet(lazy.isEmpty() ? srcset : lazy, m_sources);
+    }
+
+    // <meta property="og:image" content=...>: the picture that stands for the
+    // page where it is shared. Many pages write name= for property=.
+    void readMeta()
+    {
+        QByteArrayView content;
+        bool pagePicture = false;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+            if (nameIs(name, "content"))
+                content = value;
+            else if ((nameIs(name, "property") || nameIs(name, "name")) &&
+                     nameIs(value.trimmed(), "og:image"))
+                pagePicture = true;
+        }
+        if (pagePicture)
+            addPagePicture(content);
+    }
+
+    // <link rel="image_src" href=...>: the older way of naming that picture.
+    void readPageLink()
+    {
+        QByteArrayView href;
+        bool pagePicture = false;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+            if (nameIs(name, "href"))
+                href = value;
+            else if (nameIs(name, "rel") && listHolds(value, "image_src"))
+                pagePicture = true;
+        }
+        if (pagePicture)
+            addPagePicture(href);
+    }
+
+    // A page picture declares no size, so, like an IMG without WIDTH and
+    // HEIGHT, it passes only when no minimum is set.
+    void addPagePicture(QByteArrayView value)
+    {
+        const QString reference = referenceOf(value);
+        if (reference.isEmpty() || m_options.minWidth > 0 || m_options.minHeight > 0)
+            return;
+        add(reference, addressClass(reference), 0, 0);
     }
 
     void readFrame()
     {
-        Cursor &c = m_c;
         QByteArrayView src;
-        while (true) {
-            const Token t = c.next();
-            if (t.isEnd() || c.is(t, '>'))
-                break;
-            if (c.isWord(t, "src") && c.takeEquals())
-                src = c.value();
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+            if (nameIs(name, "src"))
+                src = value;
         }
         const QString address = referenceOf(src);
         if (address.isEmpty() || m_options.level >= m_options.maxLevel)
@@ -593,14 +943,16 @@ private:
         append(info);
     }
 
-    void append(const urlinfo &info)
+    bool append(const urlinfo &info)
     {
-        // An address of nothing but (Unicode) blanks has no text at all.
         if (m_options.maxFound > 0 && m_result.found.size() >= m_options.maxFound)
-            return;
+            return false;
+        // An address of nothing but (Unicode) blanks has no text at all.
         QString text = info.toText();
-        if (!text.isEmpty())
-            m_result.found << text;
+        if (text.isEmpty())
+            return false;
+        m_result.found << text;
+        return true;
     }
 
     Cursor m_c;
@@ -610,6 +962,13 @@ private:
     bool m_collectLinkText = false;
     QList<QByteArray> m_include;
     QList<QByteArray> m_exclude;
+    // Inside <picture>: the best candidate of its SOURCEs so far.
+    bool m_inPicture = false;
+    CandidateChoice m_sources{CandidateChoice::Largest};
+    // The last picture an IMG gave, for its <noscript> twin.
+    bool m_inNoscript = false;
+    QString m_lastPicture;
+    bool m_lastPictureInNoscript = false;
 };
 
 // Runs of ASCII letters and digits in a text.

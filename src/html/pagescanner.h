@@ -35,7 +35,9 @@ struct ScanResult
 // The one-pass scanner of fetched pages. It reads the page as a run of tokens
 // (words of ASCII letters and digits, blanks, single other bytes) without
 // building a tree or copying the page, and reacts only to A, IMG, FRAME, SCRIPT
-// and TITLE. It never fails: any byte sequence is a page.
+// and TITLE, and for today's pages to PICTURE and SOURCE, NOSCRIPT, and the META
+// and LINK that name the page's picture. It never fails: any byte sequence is a
+// page.
 class PageScanner
 {
 public:

@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -50,6 +51,44 @@ ScanOptions at(int level, int maxLevel = 2, bool thumbnails = false)
     o.maxLevel = maxLevel;
     o.thumbnailLinks = thumbnails;
     return o;
+}
+
+// Tables of pages of today's web: what an any-picture run (or a thumbnails run)
+// with a minimum width finds on a level-1 page.
+void addScanColumns()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<bool>("thumbnails");
+    QTest::addColumn<int>("minWidth");
+    QTest::addColumn<QStringList>("found");
+}
+
+void scanRow(const char *name, const QByteArray &html, const QStringList &found, bool thumbnails = false,
+             int minWidth = 0)
+{
+    QTest::newRow(name) << html << thumbnails << minWidth << found;
+}
+
+void checkScan()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(bool, thumbnails);
+    QFETCH(int, minWidth);
+    QFETCH(QStringList, found);
+    ScanOptions o = at(1, 2, thumbnails);
+    o.minWidth = minWidth;
+    QCOMPARE(scan(html, o), found);
+}
+
+// The one record an any-picture run makes of a picture at `address` on the page.
+QStringList picture(const QString &address, int addressClass = ClassJpeg, int width = 0, int height = 0)
+{
+    return {record(address, addressClass, width, height)};
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(SNAPDREDGE_TEST_DATA) + u'/' + QLatin1String(name);
 }
 
 } // namespace
@@ -459,6 +498,276 @@ private Q_SLOTS:
         QCOMPARE(settings.excludelist, keywords);
     }
 
+    // Which candidate of a srcset an any-picture run takes: the widest w, else
+    // the highest x, else src (as 1x). Candidates are read as browsers read them.
+    void srcsetChoice_data()
+    {
+        addScanColumns();
+        const QStringList none;
+        scanRow("widest w", "<img src=s.jpg srcset=\"a.jpg 400w, b.jpg 1200w, c.jpg 800w\">",
+                picture("http://h/a/b.jpg"));
+        scanRow("highest x", "<img src=s.jpg srcset=\"a.jpg, b.jpg 2x, c.jpg 1.5x\">",
+                picture("http://h/a/b.jpg"));
+        scanRow("w outranks x", "<img srcset=\"a.jpg 3x, b.jpg 100w\">", picture("http://h/a/b.jpg"));
+        scanRow("no srcset, src", "<img src=s.jpg srcset=\"  \">", picture("http://h/a/s.jpg"));
+        scanRow("src counts as 1x", "<img srcset=\"a.jpg 0.5x\" src=s.jpg>", picture("http://h/a/s.jpg"));
+        scanRow("own 1x before src", "<img srcset=\"a.jpg 1x\" src=s.jpg>", picture("http://h/a/a.jpg"));
+        scanRow("no descriptor is 1x", "<img src=s.jpg srcset=\"a.jpg\">", picture("http://h/a/a.jpg"));
+        scanRow("first of equals", "<img srcset=\"a.jpg 800w, b.jpg 800w\">", picture("http://h/a/a.jpg"));
+        scanRow("commas inside addresses",
+                "<img srcset=\"https://c.example/w_400,h_300/a.jpg 400w,https://c.example/w_800,h_600/a.jpg "
+                "800w\">",
+                picture("https://c.example/w_800,h_600/a.jpg"));
+        scanRow("comma without blank is part of the address", "<img src=s.jpg srcset=\"a.jpg,b.jpg 2x\">",
+                picture("http://h/a/a.jpg,b.jpg"));
+        scanRow("commas at the end of an address separate", "<img srcset=\"big.jpg,,, small.jpg 0.5x\">",
+                picture("http://h/a/big.jpg"));
+        scanRow("blanks and line breaks", "<img srcset=\"\n  a.jpg 400w,\n\tb.jpg\t800w ,\n\">",
+                picture("http://h/a/b.jpg"));
+        scanRow("references decoded once",
+                "<img srcset=\"a.php?w=400&amp;h=3 400w, b.php?w=800&amp;amp;h=6 800w\">",
+                picture("http://h/a/b.php?w=800&amp;h=6", ClassPage));
+        scanRow("data: candidate skipped",
+                "<img srcset=\"data:image/gif;base64,R0lGOD,lhAQ 9000w, a.jpg 400w\">",
+                picture("http://h/a/a.jpg"));
+        scanRow("WebP", "<img src=s.jpg srcset=\"a.webp 2x\">", picture("http://h/a/a.webp", ClassWebp));
+        // A malformed candidate is left out; the others still count.
+        scanRow("w and x together", "<img srcset=\"big.jpg 2x 900w, ok.jpg 300w\">",
+                picture("http://h/a/ok.jpg"));
+        scanRow("zero width", "<img srcset=\"big.jpg 0w, ok.jpg 300w\">", picture("http://h/a/ok.jpg"));
+        scanRow("signed width", "<img srcset=\"big.jpg +900w, ok.jpg 300w\">", picture("http://h/a/ok.jpg"));
+        scanRow("fractional width", "<img srcset=\"big.jpg 900.5w, ok.jpg 300w\">",
+                picture("http://h/a/ok.jpg"));
+        scanRow("upper-case unit", "<img srcset=\"big.jpg 900W, ok.jpg 300w\">",
+                picture("http://h/a/ok.jpg"));
+        scanRow("unknown unit", "<img srcset=\"big.jpg 900px, ok.jpg 300w\">", picture("http://h/a/ok.jpg"));
+        scanRow("negative density", "<img srcset=\"big.jpg -3x, ok.jpg 0.5x\">",
+                picture("http://h/a/ok.jpg"));
+        scanRow("density without digits after the point", "<img srcset=\"big.jpg 3.x, ok.jpg 2x\">",
+                picture("http://h/a/ok.jpg"));
+        scanRow("density with exponent", "<img srcset=\"big.jpg 1e1x, ok.jpg 2x\">",
+                picture("http://h/a/big.jpg"));
+        scanRow("two densities", "<img srcset=\"big.jpg 3x 4x, ok.jpg 2x\">", picture("http://h/a/ok.jpg"));
+        scanRow("height beside width", "<img srcset=\"big.jpg 900w 600h, ok.jpg 300w\">",
+                picture("http://h/a/big.jpg"));
+        scanRow("height alone", "<img srcset=\"big.jpg 600h, ok.jpg 2x\">", picture("http://h/a/ok.jpg"));
+        scanRow("parentheses keep their commas", "<img srcset=\"big.jpg (a, b) 900w, ok.jpg 300w\">",
+                picture("http://h/a/ok.jpg"));
+        scanRow("all malformed, src", "<img srcset=\"a.jpg 1q, b.jpg 2x 2x\" src=s.jpg>",
+                picture("http://h/a/s.jpg"));
+        scanRow("all malformed, no src", "<img srcset=\"a.jpg 1q\">", none);
+        // Declared sizes belong to the IMG, whichever candidate it gives.
+        scanRow("declared width below the minimum", "<img srcset=\"a.jpg 2000w\" width=50>", none, false, 60);
+        scanRow("declared width kept", "<img srcset=\"a.jpg 2000w\" width=80 height=60>",
+                picture("http://h/a/a.jpg", ClassJpeg, 80, 60), false, 60);
+        // A thumbnails run wants the small picture: src, or the smallest candidate.
+        scanRow("thumbnail keeps src",
+                "<a href=big.jpg><img src=t/s.jpg srcset=\"t/s.jpg 1x, big2x.jpg 2x\" width=80></a>",
+                {thumbnail("http://h/a/t/s.jpg", 80, 0, "big.jpg", ClassJpeg)}, true);
+        scanRow("thumbnail without src", "<a href=big.jpg><img srcset=\"t/m.jpg 800w, t/s.jpg 200w\"></a>",
+                {thumbnail("http://h/a/t/s.jpg", 0, 0, "big.jpg", ClassJpeg)}, true);
+    }
+    void srcsetChoice() { checkScan(); }
+
+    void pictureSources_data()
+    {
+        addScanColumns();
+        scanRow("largest of sources and IMG",
+                "<picture><source media=\"(min-width: 900px)\" srcset=\"l.jpg 1600w\">"
+                "<source srcset=\"m.jpg 800w\"><img src=s.jpg srcset=\"s2.jpg 400w\"></picture>",
+                picture("http://h/a/l.jpg"));
+        scanRow("IMG larger than its sources",
+                "<picture><source srcset=\"m.jpg 2x\"><img src=s.jpg srcset=\"b.jpg 3x\"></picture>",
+                picture("http://h/a/b.jpg"));
+        scanRow("first type of equal width",
+                "<picture><source type=\"image/avif\" srcset=\"a.avif 1200w\"><source type=\"IMAGE/WEBP\" "
+                "srcset=\"a.webp 1200w\"><img src=a.jpg></picture>",
+                picture("http://h/a/a.avif", ClassAvif));
+        scanRow("types we do not save skipped",
+                "<picture><source type=\"image/jxl\" srcset=\"a.jxl 4000w\"><source type=\"image/webp; q=1\" "
+                "srcset=\"a.webp 2000w\"><img src=a.jpg></picture>",
+                picture("http://h/a/a.webp", ClassWebp));
+        scanRow("lazy source",
+                "<picture><source srcset=\"data:image/gif;base64,R0lG\" data-srcset=\"big.webp 1200w\">"
+                "<source data-lazy-srcset=\"mid.jpg 900w\"><img data-src=s.jpg></picture>",
+                picture("http://h/a/big.webp", ClassWebp));
+        scanRow("sources belong to their picture",
+                "<picture><source srcset=\"a.jpg 2000w\"><img src=b.jpg></picture><img src=c.jpg>",
+                QStringList{record("http://h/a/a.jpg", ClassJpeg), record("http://h/a/c.jpg", ClassJpeg)});
+        scanRow("picture without IMG gives nothing",
+                "<picture><source srcset=\"a.jpg 2x\"></picture><img src=c.jpg>",
+                picture("http://h/a/c.jpg"));
+        scanRow("source outside a picture",
+                "<video><source srcset=\"x.jpg 9000w\" src=v.mp4></video><img src=c.jpg>",
+                picture("http://h/a/c.jpg"));
+        scanRow("declared size of the IMG",
+                "<picture><source srcset=\"a.jpg 2000w\"><img src=b.jpg width=50>", QStringList(), false, 60);
+        scanRow("thumbnail ignores sources",
+                "<a href=big.jpg><picture><source srcset=\"l.jpg 1600w\"><img src=t/s.jpg></picture></a>",
+                {thumbnail("http://h/a/t/s.jpg", 0, 0, "big.jpg", ClassJpeg)}, true);
+    }
+    void pictureSources() { checkScan(); }
+
+    void lazyLoading_data()
+    {
+        addScanColumns();
+        const QByteArray gif = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs=";
+        scanRow("data-src", "<img src=\"" + gif + "\" data-src=\"a.jpg\">", picture("http://h/a/a.jpg"));
+        scanRow("data-original", "<img data-original=a.jpg src=/img/blank.gif>", picture("http://h/a/a.jpg"));
+        scanRow("data-lazy-src", "<img src=spinner.gif data-lazy-src=a.jpg>", picture("http://h/a/a.jpg"));
+        scanRow("data-src first, wherever written",
+                "<img data-lazy-src=c.jpg data-original=b.jpg data-src=a.jpg>", picture("http://h/a/a.jpg"));
+        scanRow("blank stand-in does not count", "<img src=a.jpg data-src=\" \">",
+                picture("http://h/a/a.jpg"));
+        scanRow("data-srcset",
+                "<img src=/img/1x1.gif data-srcset=\"a-400.jpg 400w, a-800.jpg 800w\" srcset=\"" + gif +
+                    " 1x\">",
+                picture("http://h/a/a-800.jpg"));
+        scanRow("data-lazy-srcset", "<img src=" + gif + " data-lazy-srcset=\"a.jpg 1x, a2.jpg 2x\">",
+                picture("http://h/a/a2.jpg"));
+        scanRow("stand-ins together", "<img src=p.gif data-src=a.jpg data-srcset=\"a-1600.jpg 1600w\">",
+                picture("http://h/a/a-1600.jpg"));
+        scanRow("placeholder src is no fallback", "<img src=/img/1x1.gif data-srcset=\"a.jpg 1q\">",
+                QStringList());
+        scanRow("data: src never", "<img src=\"" + gif + "\" width=300><img src=' DATA:image/png,x'>",
+                QStringList());
+        scanRow("data: link or frame is none",
+                "<a href=\"data:text/html,hi\">x</a><frame src='Data:text/html,x'>", QStringList());
+        scanRow("thumbnail link to data: is none", "<a href=\"data:text/html,hi\"><img src=t/abc.jpg></a>",
+                QStringList(), true);
+        scanRow("declared size as today", "<img src=p.gif data-src=a.jpg width=50 height=50>", QStringList(),
+                false, 60);
+        scanRow("thumbnail of a lazy picture",
+                "<a href=big.jpg><img src=\"" + gif + "\" data-src=t/a.jpg></a>",
+                {thumbnail("http://h/a/t/a.jpg", 0, 0, "big.jpg", ClassJpeg)}, true);
+        scanRow(
+            "thumbnail from data-srcset",
+            "<a href=big.jpg><img src=/img/1x1.gif data-srcset=\"t/a-800.jpg 800w, t/a-200.jpg 200w\"></a>",
+            {thumbnail("http://h/a/t/a-200.jpg", 0, 0, "big.jpg", ClassJpeg)}, true);
+        scanRow("placeholder does not replace a thumbnail",
+                "<a href=big.jpg><img src=t/a.jpg><img src=\"" + gif + "\" class=overlay></a>",
+                {thumbnail("http://h/a/t/a.jpg", 0, 0, "big.jpg", ClassJpeg)}, true);
+        scanRow("plain IMG of a thumbnails run", "<img src=/img/1x1.gif data-src=\"/img/logo.png\">",
+                picture("http://h/img/logo.png", ClassPng), true);
+    }
+    void lazyLoading() { checkScan(); }
+
+    // What a browser without scripts shows counts; an IMG and its noscript twin
+    // give one record.
+    void noscript_data()
+    {
+        addScanColumns();
+        const QByteArray lazy = "<img src=\"data:image/gif;base64,R0lGOD\" data-src=\"a.jpg\">";
+        scanRow("twin after", lazy + "<noscript><img src=\"a.jpg\"></noscript>", picture("http://h/a/a.jpg"));
+        scanRow("twin before", "<noscript><img src=a.jpg></noscript>" + lazy, picture("http://h/a/a.jpg"));
+        scanRow(
+            "twin by srcset",
+            "<img data-srcset=\"a.jpg 400w, b.jpg 800w\"><noscript><img src=a.jpg srcset=\"a.jpg 400w, b.jpg "
+            "800w\"></noscript>",
+            picture("http://h/a/b.jpg"));
+        scanRow("noscript alone", "<noscript><img src=a.jpg></noscript>", picture("http://h/a/a.jpg"));
+        scanRow("noscript in any case", "<NoScript><img src=a.jpg></NOSCRIPT>", picture("http://h/a/a.jpg"));
+        scanRow("different pictures", lazy + "<noscript><img src=b.jpg></noscript>",
+                QStringList{record("http://h/a/a.jpg", ClassJpeg), record("http://h/a/b.jpg", ClassJpeg)});
+        scanRow("not twins outside noscript", "<img src=a.jpg><img src=a.jpg>",
+                QStringList{record("http://h/a/a.jpg", ClassJpeg), record("http://h/a/a.jpg", ClassJpeg)});
+        scanRow("twins of twins", lazy + "<noscript><img src=a.jpg></noscript>" + lazy,
+                QStringList{record("http://h/a/a.jpg", ClassJpeg), record("http://h/a/a.jpg", ClassJpeg)});
+        scanRow("twin with the declared size", lazy + "<noscript><img src=a.jpg width=300></noscript>",
+                picture("http://h/a/a.jpg", ClassJpeg, 300), false, 100);
+        scanRow("twin in a thumbnail link",
+                "<a href=big.jpg>" + QByteArray(lazy).replace("a.jpg", "t/a.jpg") +
+                    "<noscript><img src=t/a.jpg width=80></noscript></a>",
+                {thumbnail("http://h/a/t/a.jpg", 80, 0, "big.jpg", ClassJpeg)}, true);
+    }
+    void noscript() { checkScan(); }
+
+    // The page's own picture, as it names it for sharing: any-picture runs only.
+    void pagePictures_data()
+    {
+        addScanColumns();
+        const QStringList none;
+        const QByteArray og = "<meta property=\"og:image\" content=\"https://cdn.example/og.jpg\">";
+        scanRow("og:image", og, picture("https://cdn.example/og.jpg"));
+        scanRow("content first, any case", "<META CONTENT='/s/og.webp' Property='OG:Image' />",
+                picture("http://h/s/og.webp", ClassWebp));
+        scanRow("name for property", "<meta name=og:image content=og.png>",
+                picture("http://h/a/og.png", ClassPng));
+        scanRow("other properties",
+                "<meta property=\"og:image:width\" content=\"1200.jpg\"><meta name=description "
+                "content=\"a.jpg\"><meta property=og:title content=x.jpg>",
+                none);
+        scanRow("image_src", "<link rel=\"image_src\" href=\"card.jpg\">", picture("http://h/a/card.jpg"));
+        scanRow("image_src in a list", "<link href=card.png rel=\"preload IMAGE_SRC\">",
+                picture("http://h/a/card.png", ClassPng));
+        scanRow("other links", "<link rel=stylesheet href=site.css><link rel=icon href=favicon.png>", none);
+        scanRow("not in a thumbnails run", og + "<link rel=image_src href=card.jpg>", none, true);
+        scanRow("no declared size", og, none, false, 1);
+        scanRow("data: address", "<meta property=og:image content=\"data:image/png;base64,iVBO\">", none);
+    }
+    void pagePictures() { checkScan(); }
+
+    // Attributes are read whole: a name that ends like another is not that one,
+    // and a value hides what it holds.
+    void attributeNames_data()
+    {
+        addScanColumns();
+        scanRow("data-width is no width", "<img src=a.jpg width=100 data-width=5 data-height=1 height=80>",
+                picture("http://h/a/a.jpg", ClassJpeg, 100, 80), false, 60);
+        scanRow("words in a value are no names", "<img alt=\"see src=b.jpg\" src=a.jpg title='width=1'>",
+                picture("http://h/a/a.jpg"));
+        scanRow("< in a value", "<img alt=\"a<b\" src=a.jpg>", picture("http://h/a/a.jpg"));
+        scanRow("> in a value", "<a onclick=\"if (a>b) go()\" href=next.htm>x</a>",
+                picture("http://h/a/next.htm", ClassPage));
+        scanRow("slash between attributes", "<img/src=\"a.jpg\"/width=\"90\"/>",
+                picture("http://h/a/a.jpg", ClassJpeg, 90), false, 60);
+        scanRow("data-href is no href", "<a data-href=x.jpg href=y.jpg>y</a>", picture("http://h/a/y.jpg"));
+    }
+    void attributeNames() { checkScan(); }
+
+    // A whole gallery of today: every picture once, in its largest size; the
+    // thumbnails run finds the thumbnails and their links instead.
+    void modernGallery_data()
+    {
+        QTest::addColumn<bool>("thumbnails");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("any picture")
+            << false
+            << QStringList{record("https://cdn.example.net/share/harbour-1200.jpg", ClassJpeg),
+                           record("http://h/share/harbour-card.png", ClassPng),
+                           record("http://h/img/logo.png", ClassPng, 120, 40),
+                           record("http://h/a/photos/pier.html", ClassPage),
+                           record("http://h/a/full/pier-2560.jpg", ClassJpeg, 320, 213),
+                           record("http://h/a/full/boats-2400.webp", ClassWebp),
+                           record("http://h/a/full/boats-2400.avif", ClassAvif, 320, 240),
+                           record("http://h/a/photos/lighthouse.html", ClassPage),
+                           record("http://h/a/full/lighthouse-960.jpg", ClassJpeg, 320, 200),
+                           record("http://h/a/photos/nets.html", ClassPage),
+                           record("https://img.example.net/c_fill,w_1600/nets.jpg", ClassJpeg, 320, 200),
+                           record("http://h/img/badge.png", ClassPng, 88, 31)};
+        QTest::newRow("thumbnails")
+            << true
+            << QStringList{
+                   record("http://h/img/logo.png", ClassPng, 120, 40),
+                   thumbnail("http://h/a/thumbs/pier-320.jpg", 320, 213, "photos/pier.html", ClassPage),
+                   thumbnail("http://h/a/thumbs/boats-320.jpg", 320, 240, "full/boats-2400.webp", ClassWebp),
+                   thumbnail("http://h/a/thumbs/lighthouse-320.jpg", 320, 200, "photos/lighthouse.html",
+                             ClassPage),
+                   thumbnail("http://h/a/thumbs/nets-320.jpg", 320, 200, "photos/nets.html", ClassPage),
+                   record("http://h/img/badge.png", ClassPng, 88, 31)};
+    }
+    void modernGallery()
+    {
+        QFETCH(bool, thumbnails);
+        QFETCH(QStringList, found);
+        QFile file(fixture("scan_modern.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList result = scan(file.readAll(), at(1, 2, thumbnails));
+        QCOMPARE(result, found);
+        for (const QString &text : result)
+            QCOMPARE(urlinfo::fromText(text).toText(), text);
+    }
+
     // Pages built to make a careless scanner quadratic: each is a few megabytes,
     // so anything worse than linear would take minutes rather than milliseconds.
     void hostilePagesStayLinear_data()
@@ -478,6 +787,16 @@ private Q_SLOTS:
             << QByteArray("a a a a b ").repeated(400000) << false << "a a a a a";
         QTest::newRow("phrase far from any link")
             << QByteArray("x ").repeated(2000000) + "end" << false << "end";
+        QTest::newRow("one endless srcset address")
+            << "<img srcset=\"" + QByteArray("a,").repeated(2000000) << false << "";
+        QTest::newRow("endless srcset descriptors")
+            << "<img srcset=\"a.jpg (" + QByteArray("1x, ").repeated(1000000) << false << "";
+        QTest::newRow("unclosed picture of sources")
+            << "<picture>" + QByteArray("<source srcset=\"a.jpg 1x, b.jpg 2x\">").repeated(200000) << false
+            << "";
+        QTest::newRow("noscript twins")
+            << QByteArray("<img data-src=a.jpg><noscript><img src=a.jpg></noscript>").repeated(200000)
+            << false << "";
     }
     void hostilePagesStayLinear()
     {
