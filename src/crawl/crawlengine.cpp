@@ -701,6 +701,7 @@ void CrawlEngine::handleFinishedPage(int slot)
             renameSearchFromTitle(m_pendingName);
         if (m_progressOnStatusBar)
             setSlotGauge(slot, GaugeColor::Grey, true, s.address);
+        recordRefusedBySize(result);
         s.found = result.found;
         queueFoundLinks(slot, s.level + 1);
     };
@@ -725,6 +726,7 @@ void CrawlEngine::handleFinishedPage(int slot)
         m_host.setCaption(m_search.captionFor(fileNameSafe(m_pendingName)));
         m_host.setCommandGroup(CommandGroup::AddFavourite, true);
     }
+    recordRefusedBySize(result);
     if (!result.found.isEmpty()) {
         if (m_namingPending)
             renameSearchFromTitle(m_pendingName);
@@ -853,6 +855,15 @@ void CrawlEngine::recordRefusal(const urlinfo &info, Refusal refusal)
     case Refusal::None:
     case Refusal::NotWeb:
         break;
+    }
+}
+
+void CrawlEngine::recordRefusedBySize(const ScanResult &result)
+{
+    for (const QString &address : result.refusedBySize) {
+        // Saved or on its way from another page, where it was declared larger.
+        if (!isSavedPicture(address) && !isRunning(address) && !isQueued(address))
+            m_failures->refused(address, Failure::DeclaredSize);
     }
 }
 

@@ -19,6 +19,7 @@ class HttpCli;
 class HttpPool;
 class CookieFile;
 class FailureLog;
+struct ScanResult;
 class SavePipeline;
 class SearchDatabase;
 class SearchHistory;
@@ -134,6 +135,7 @@ private:
     void startSavePipeline(bool continued);
     void settleSaving();
     void recordRefusal(const urlinfo &info, Refusal refusal);
+    void recordRefusedBySize(const ScanResult &result);
     bool retryLater(int slot, const QByteArray &retryAfter);
     void wakeForWaitingHosts();
     void retryTick();

@@ -793,8 +793,10 @@ private:
             return;
         const int width = declaredSize(tag.width);
         const int height = declaredSize(tag.height);
-        if (width < m_options.minWidth || height < m_options.minHeight)
+        if (width < m_options.minWidth || height < m_options.minHeight) {
+            refuseBySize(reference);
             return;
+        }
 
         urlinfo info;
         info.address = resolveAddress(m_pageAddress, reference);
@@ -880,8 +882,12 @@ private:
     void addPagePicture(QByteArrayView value)
     {
         const QString reference = referenceOf(value);
-        if (reference.isEmpty() || m_options.minWidth > 0 || m_options.minHeight > 0)
+        if (reference.isEmpty())
             return;
+        if (m_options.minWidth > 0 || m_options.minHeight > 0) {
+            refuseBySize(reference);
+            return;
+        }
         add(reference, addressClass(reference), 0, 0);
     }
 
@@ -941,6 +947,15 @@ private:
         info.linkAddress = protectLinkTarget(linkAddress);
         info.linkClass = linkKind;
         append(info);
+    }
+
+    void refuseBySize(const QString &reference)
+    {
+        if (m_options.maxFound > 0 && m_result.refusedBySize.size() >= m_options.maxFound)
+            return;
+        const QString address = resolveAddress(m_pageAddress, reference);
+        if (!address.isEmpty())
+            m_result.refusedBySize << address;
     }
 
     bool append(const urlinfo &info)

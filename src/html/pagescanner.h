@@ -26,6 +26,9 @@ struct ScanResult
 {
     // One resolved urlinfo text per accepted address, in page order.
     QStringList found;
+    // Pictures left out because their declared width or height is below the
+    // limits: resolved addresses, at most as many as `found` may hold.
+    QStringList refusedBySize;
     // Set when a TITLE assigned the search name: "NoneTitle" for a TITLE tag with
     // attributes, else (only while naming is pending) the title's text with its
     // blanks left out, at most 200 characters.

@@ -166,13 +166,18 @@ private Q_SLOTS:
             return r;
         };
         const QByteArray big = TestImages::jpegOfSize(30 * 1024, 7);
-        m_server.setRoute(
-            QStringLiteral("/why/index.html"),
-            answer(200, "text/html",
-                   "<html><title>Why</title>"
-                   "<img src=\"ok.png\"><img src=\"ok.png\"><img src=\"anim.gif\"><img src=\"big.jpg\">"
-                   "<img src=\"gone.png\"><img src=\"gone.png\"><img src=\"fake.png\">"
-                   "<a href=\"http://elsewhere.invalid/page.html\">out</a></html>"));
+        m_server.setRoute(QStringLiteral("/why/index.html"),
+                          answer(200, "text/html",
+                                 "<html><title>Why</title>"
+                                 "<img src=\"ok.png\" width=\"50\" height=\"50\"><img src=\"ok.png\" "
+                                 "width=\"50\" height=\"50\">"
+                                 "<img src=\"anim.gif\" width=\"50\" height=\"50\"><img src=\"big.jpg\" "
+                                 "width=\"50\" height=\"50\">"
+                                 "<img src=\"gone.png\" width=\"50\" height=\"50\"><img src=\"gone.png\" "
+                                 "width=\"50\" height=\"50\">"
+                                 "<img src=\"fake.png\" width=\"50\" height=\"50\"><img src=\"tiny.png\" "
+                                 "width=\"5\" height=\"50\">"
+                                 "<a href=\"http://elsewhere.invalid/page.html\">out</a></html>"));
         m_server.setRoute(QStringLiteral("/why/ok.png"), answer(200, "image/png", TestImages::png(30, 20)));
         m_server.setRoute(QStringLiteral("/why/anim.gif"), answer(200, "image/gif", TestImages::gif(30, 20)));
         m_server.setRoute(QStringLiteral("/why/big.jpg"), answer(200, "image/jpeg", big));
@@ -180,8 +185,8 @@ private Q_SLOTS:
         TestEnv env;
         const TestEnv::Result run =
             env.run({QStringLiteral("get"), QStringLiteral("--no-gif"), QStringLiteral("--max-size"),
-                     QStringLiteral("20"), QStringLiteral("--within-site"),
-                     m_server.url(QStringLiteral("/why/index.html"))});
+                     QStringLiteral("20"), QStringLiteral("--min-width"), QStringLiteral("20"),
+                     QStringLiteral("--within-site"), m_server.url(QStringLiteral("/why/index.html"))});
         QCOMPARE(run.exitCode, 0);
         const TestEnv::Result shown =
             env.run({QStringLiteral("show"), QStringLiteral("--failed"), QStringLiteral("Why")});
@@ -191,7 +196,8 @@ private Q_SLOTS:
                              QStringLiteral("http://elsewhere.invalid/page.html\toutside the site"),
                              at("/why/big.jpg") + QStringLiteral("\tfiltered by size"),
                              at("/why/gone.png") + QStringLiteral("\tHTTP status 404"),
-                             at("/why/fake.png") + QStringLiteral("\tnot a picture")};
+                             at("/why/fake.png") + QStringLiteral("\tnot a picture"),
+                             at("/why/tiny.png") + QStringLiteral("\tfiltered by declared width/height")};
         QStringList lines = QString::fromUtf8(shown.out).split(u'\n', Qt::SkipEmptyParts);
         lines.sort();
         expected.sort();
