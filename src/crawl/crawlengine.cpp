@@ -345,6 +345,7 @@ void CrawlEngine::beginRun(bool continued)
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
     m_failures = std::make_unique<FailureLog>(database());
+    m_saved = database().savedPictureKeys();
     startSavePipeline(continued);
     m_bytesThisSecond = 0;
     showCounters();
@@ -778,7 +779,8 @@ bool CrawlEngine::isQueued(const QString &address)
 
 bool CrawlEngine::isSavedPicture(const QString &address)
 {
-    return database().hasSavedPicture(addressFolder(address), address.mid(address.lastIndexOf(u'/') + 1));
+    return m_saved.contains(
+        SearchDatabase::savedPictureKey(addressFolder(address), address.mid(address.lastIndexOf(u'/') + 1)));
 }
 
 void CrawlEngine::queueFoundLinks(int slot, int level)
@@ -912,6 +914,8 @@ void CrawlEngine::startSavePipeline(bool continued)
             if (outcome == PictureFiles::Outcome::DiskFull)
                 stopForWriteError(message);
         } else {
+            m_saved.insert(SearchDatabase::savedPictureKey(
+                addressFolder(picture.address), picture.address.mid(picture.address.lastIndexOf(u'/') + 1)));
             RunCounters &c = state().counters;
             if (isPictureClass(picture.addressClass))
                 c.picturesPending = floored(c.picturesPending - 1);

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -164,6 +165,8 @@ private:
     AdmissionRules m_rules;
     std::unique_ptr<SavePipeline> m_pipeline;
     std::unique_ptr<FailureLog> m_failures;
+    // The search's saved pictures (SearchDatabase::savedPictureKey), kept for admission.
+    QSet<QString> m_saved;
     // Requests a host asked to try again later, and how often each was tried.
     struct Retry
     {

@@ -102,7 +102,7 @@ void Settings::loadSearchSettings(SettingsStore &store, const QString &workingFo
     extendedlevel = readInt(store, QStringLiteral("extendedlevel"), 0);
     ispicfirst = readOffFlag(store, QStringLiteral("ispicfirst"), true);
     ismultithreaddb = readOnFlag(store, QStringLiteral("ismultithreaddb"), true);
-    store.sync();
+    // Written back with the window values, or when the store goes: one write, not two.
 }
 
 void Settings::loadWindowSettings(SettingsStore &store)

@@ -316,3 +316,21 @@ QList<QPair<QString, QString>> SearchDatabase::failures()
     }
     return out;
 }
+
+QSet<QString> SearchDatabase::savedPictureKeys()
+{
+    QSet<QString> keys;
+    sqlite3_stmt *st = nullptr;
+    if (!m_db.handle() ||
+        sqlite3_prepare_v2(m_db.handle(), "SELECT WebDirectory, OriginalName FROM T_Listview1", -1, &st,
+                           nullptr) != SQLITE_OK)
+        return keys;
+    const auto text = [st](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        keys.insert(savedPictureKey(text(0), text(1)));
+    sqlite3_finalize(st);
+    return keys;
+}

@@ -3,6 +3,7 @@
 #include "platform/tinydatabase.h"
 #include "platform/tinytable.h"
 
+#include <QSet>
 #include <QString>
 
 // One saved picture: a row of T_Listview1. Its file is DiskDirectory + PictureName.
@@ -50,6 +51,13 @@ public:
     // A picture of this web folder and name has a row (two folders of a site
     // may hold pictures of the same name).
     bool hasSavedPicture(const QString &webDirectory, const QString &originalName);
+    // WebDirectory + "\n" + OriginalName of every picture row: a run keeps
+    // them at hand instead of asking the file for every link it finds.
+    QSet<QString> savedPictureKeys();
+    static QString savedPictureKey(const QString &webDirectory, const QString &originalName)
+    {
+        return webDirectory + u'\n' + originalName;
+    }
     // Some picture row's file is this one.
     bool namesPictureFile(const QString &filePath);
     // Something is left to fetch: queued work, or work a run had handed out
