@@ -70,13 +70,18 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect infoRect(cell.left() + checkRoom, cell.top() + m_thumb.height(), cell.width() - checkRoom,
                          line);
     const QRect bottomRect(cell.left(), cell.top() + m_thumb.height() + line, cell.width(), line);
+    // A cell narrower than its texts (small thumbnails, a wide font) cuts
+    // them in the middle, where a name's stem matters least, not at both ends.
+    const auto fitted = [painter](const QString &text, const QRect &room) {
+        return painter->fontMetrics().elidedText(text, Qt::ElideMiddle, room.width() - 2);
+    };
     painter->setPen(pal.color(QPalette::Text));
     painter->drawText(infoRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                      index.data(PictureListModel::InfoTextRole).toString());
+                      fitted(index.data(PictureListModel::InfoTextRole).toString(), infoRect));
     painter->fillRect(bottomRect, bottomTextBackground());
     painter->setPen(Qt::black);
     painter->drawText(bottomRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                      index.data(PictureListModel::BottomTextRole).toString());
+                      fitted(index.data(PictureListModel::BottomTextRole).toString(), bottomRect));
 
     if (index.data(Qt::CheckStateRole).isValid()) {
         const QRect check = checkRect(cell.topLeft());
