@@ -4,6 +4,7 @@
 #include "crawl/crawltexts.h"
 #include "crawl/failurelog.h"
 #include "crawl/hostwaits.h"
+#include "crawl/runlookups.h"
 #include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
 #include "crawl/urlinfo.h"
@@ -52,6 +53,7 @@ bool isHtmlType(const QByteArray &type)
 CrawlEngine::CrawlEngine(CurrentSearch &search, CrawlHost &host, QObject *parent)
     : QObject(parent), m_search(search), m_host(host)
 {
+    m_lookups = std::make_unique<RunLookups>(database());
     m_speedTimer.setInterval(1000);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &CrawlEngine::retryTick);
@@ -345,6 +347,8 @@ void CrawlEngine::beginRun(bool continued)
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
     m_failures = std::make_unique<FailureLog>(database());
+    // The queues may have been rebuilt (big pictures) or filled back (Continue).
+    m_lookups->forget();
     m_saved = database().savedPictureKeys();
     startSavePipeline(continued);
     m_bytesThisSecond = 0;
@@ -553,7 +557,8 @@ void CrawlEngine::requestFailed(int addressClassOfRequest)
 
 void CrawlEngine::pageDone(const QString &address)
 {
-    database().TinyTable9.append({address});
+    if (database().TinyTable9.append({address}))
+        m_lookups->visited(address);
     state().counters.pagesPending = floored(state().counters.pagesPending - 1);
 }
 
@@ -760,7 +765,7 @@ void CrawlEngine::handleFinishedPage(int slot)
 
 bool CrawlEngine::isVisitedPage(const QString &address)
 {
-    return database().TinyTable9.contains(QStringLiteral("Url"), address);
+    return m_lookups->isVisited(address);
 }
 
 bool CrawlEngine::isRunning(const QString &address)
@@ -772,9 +777,7 @@ bool CrawlEngine::isRunning(const QString &address)
 
 bool CrawlEngine::isQueued(const QString &address)
 {
-    SearchDatabase &db = database();
-    return db.TinyTable1.contains(QStringLiteral("Url"), address) ||
-           db.TinyTable7.contains(QStringLiteral("Url"), address);
+    return m_lookups->isQueued(address);
 }
 
 bool CrawlEngine::isSavedPicture(const QString &address)
@@ -807,7 +810,8 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
         Refusal refusal = Refusal::None;
         switch (admitLink(info, m_rules, *this, &refusal)) {
         case Admission::QueuePicture:
-            db.TinyTable7.append({info.address, text});
+            if (db.TinyTable7.append({info.address, text}))
+                m_lookups->queued(info.address);
             ++c.picturesPending;
             break;
         case Admission::CountPicture:
@@ -815,7 +819,8 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
             ++c.picturesPending;
             break;
         case Admission::QueuePage:
-            db.TinyTable1.append({info.address, text, level});
+            if (db.TinyTable1.append({info.address, text, level}))
+                m_lookups->queued(info.address);
             ++c.pagesPending;
             break;
         case Admission::CountPage:
@@ -972,6 +977,7 @@ void CrawlEngine::handOut(bool pageFirst)
     m_dispatcher.fill(
         database(), pageFirst, settings().timeout,
         [this](const Dispatcher::Work &work) {
+            m_lookups->taken(work.address);
             if (m_progressOnStatusBar)
                 setSlotGauge(work.slot, GaugeColor::Grey, true, work.address);
             startRequest(work);
@@ -1124,6 +1130,7 @@ void CrawlEngine::finishSequence()
     // link target), so that Continue fetches it again.
     if (m_stopping)
         db.requeueRunning();
+    m_lookups->forget();
 
     m_host.setCommandGroup(CommandGroup::Run, true);
     m_host.setCommandGroup(CommandGroup::Stop, false);
@@ -1206,7 +1213,9 @@ void CrawlEngine::continueRunSelected()
     m_search.history().setSelected(node);
 
     SearchDatabase &db = database();
-    if (db.requeueRunning() > 0) {
+    const int requeued = db.requeueRunning();
+    m_lookups->forget();
+    if (requeued > 0) {
         // The program died during the run: the pending counts are those of the queues.
         RunCounters &c = state().counters;
         c.pagesPending = db.TinyTable1.recordCount();

@@ -20,6 +20,7 @@ class HttpCli;
 class HttpPool;
 class CookieFile;
 class FailureLog;
+class RunLookups;
 struct ScanResult;
 class SavePipeline;
 class SearchDatabase;
@@ -165,6 +166,7 @@ private:
     AdmissionRules m_rules;
     std::unique_ptr<SavePipeline> m_pipeline;
     std::unique_ptr<FailureLog> m_failures;
+    std::unique_ptr<RunLookups> m_lookups;
     // The search's saved pictures (SearchDatabase::savedPictureKey), kept for admission.
     QSet<QString> m_saved;
     // Requests a host asked to try again later, and how often each was tried.

@@ -334,3 +334,17 @@ QSet<QString> SearchDatabase::savedPictureKeys()
     sqlite3_finalize(st);
     return keys;
 }
+
+QSet<QString> SearchDatabase::urls(const QString &table)
+{
+    QSet<QString> out;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = "SELECT Url FROM \"" + table.toUtf8() + '"';
+    if (!m_db.handle() || sqlite3_prepare_v2(m_db.handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return out;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
+                                     sqlite3_column_bytes(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}

@@ -54,6 +54,8 @@ public:
     // WebDirectory + "\n" + OriginalName of every picture row: a run keeps
     // them at hand instead of asking the file for every link it finds.
     QSet<QString> savedPictureKeys();
+    // Every Url of a queue or of the visited pages.
+    QSet<QString> urls(const QString &table);
     static QString savedPictureKey(const QString &webDirectory, const QString &originalName)
     {
         return webDirectory + u'\n' + originalName;
