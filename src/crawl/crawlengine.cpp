@@ -557,7 +557,7 @@ void CrawlEngine::requestFailed(int addressClassOfRequest)
 
 void CrawlEngine::pageDone(const QString &address)
 {
-    if (database().TinyTable9.append({address}))
+    if (database().visitPage(address))
         m_lookups->visited(address);
     state().counters.pagesPending = floored(state().counters.pagesPending - 1);
 }
@@ -810,7 +810,7 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
         Refusal refusal = Refusal::None;
         switch (admitLink(info, m_rules, *this, &refusal)) {
         case Admission::QueuePicture:
-            if (db.TinyTable7.append({info.address, text}))
+            if (db.queuePicture(info.address, text))
                 m_lookups->queued(info.address);
             ++c.picturesPending;
             break;
@@ -819,7 +819,7 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
             ++c.picturesPending;
             break;
         case Admission::QueuePage:
-            if (db.TinyTable1.append({info.address, text, level}))
+            if (db.queuePage(info.address, text, level))
                 m_lookups->queued(info.address);
             ++c.pagesPending;
             break;

@@ -1,7 +1,6 @@
 #include "crawl/dispatcher.h"
 
 #include "platform/httpcli.h"
-#include "settings/textrules.h"
 #include "store/searchdatabase.h"
 
 namespace {
@@ -43,28 +42,13 @@ bool Dispatcher::take(SearchDatabase &db, bool page, int timeout, Work &work, co
 {
     if (m_free.isEmpty())
         return false;
-    TinyTable &queue = page ? db.TinyTable1 : db.TinyTable7;
-    // The read and the take in one transaction: one lock round, not two.
-    db.database().begin();
-    bool found = queue.first();
-    while (found && waiting) {
-        const QString skipTo = waiting(queue.fieldText(QStringLiteral("Url")));
-        if (skipTo.isEmpty())
-            break;
-        found = queue.firstFrom(skipTo);
-    }
-    if (!found) {
-        db.database().commit();
+    SearchDatabase::Taken taken;
+    if (!db.takeFirst(page, waiting, &taken))
         return false;
-    }
     work.page = page;
-    work.text = queue.fieldText(QStringLiteral("Str"));
-    work.address = queue.fieldText(QStringLiteral("Url"));
-    work.level = page ? readInteger(queue.fieldText(QStringLiteral("Level"))) : 0;
-    const bool taken = db.takeFromQueue(queue, page);
-    db.database().commit();
-    if (!taken)
-        return false;
+    work.text = taken.text;
+    work.address = taken.url;
+    work.level = page ? taken.level : 0;
     return takeSlot(timeout, work);
 }
 

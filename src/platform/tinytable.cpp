@@ -166,22 +166,6 @@ bool TinyTable::first()
     return loadRow(st);
 }
 
-bool TinyTable::firstFrom(const QVariant &value)
-{
-    if (m_orderField.isEmpty())
-        return first();
-    sqlite3_stmt *st = statement(QStringLiteral("from"), [&] {
-        return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 >= ?1 ORDER BY %2, rowid LIMIT 1")
-            .arg(quoted(m_table), quoted(m_orderField));
-    });
-    if (!st) {
-        m_rowid = -1;
-        return false;
-    }
-    bindValue(st, 1, value);
-    return loadRow(st);
-}
-
 bool TinyTable::next()
 {
     if (m_rowid < 0)

@@ -27,9 +27,6 @@ public:
 
     // Positioning. Each returns false when there is no such row (then eof()).
     bool first();
-    // The first row from `value` on, in the order of the table's field (an
-    // ordered table only): a whole run of rows skipped at once.
-    bool firstFrom(const QVariant &value);
     bool next();
     bool eof() const { return m_rowid < 0; }
     qint64 rowId() const { return m_rowid; }

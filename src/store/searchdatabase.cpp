@@ -1,6 +1,7 @@
 #include "store/searchdatabase.h"
 
 #include "html/addressrules.h"
+#include "platform/sqlstatement.h"
 
 #include <QRandomGenerator>
 #include <sqlite3.h>
@@ -27,7 +28,46 @@ PictureRow PictureRow::fromTable(const TinyTable &t)
     return row;
 }
 
-SearchDatabase::SearchDatabase()
+struct SearchDatabase::Statements
+{
+    explicit Statements(TinyDatabase &db)
+        : firstPage(db, "SELECT rowid, Url, Str, Level FROM T_Listbox1 ORDER BY Url, rowid LIMIT 1"),
+          pageFrom(
+              db,
+              "SELECT rowid, Url, Str, Level FROM T_Listbox1 WHERE Url >= ?1 ORDER BY Url, rowid LIMIT 1"),
+          firstPicture(db, "SELECT rowid, Url, Str, 0 FROM T_Listbox7 ORDER BY Url, rowid LIMIT 1"),
+          pictureFrom(
+              db, "SELECT rowid, Url, Str, 0 FROM T_Listbox7 WHERE Url >= ?1 ORDER BY Url, rowid LIMIT 1"),
+          dropPage(db, "DELETE FROM T_Listbox1 WHERE rowid = ?1"),
+          dropPicture(db, "DELETE FROM T_Listbox7 WHERE rowid = ?1"),
+          addRunning(db, "INSERT INTO T_Running VALUES (?1, ?2, ?3, ?4, '')"),
+          endRunning(db, "DELETE FROM T_Running WHERE rowid = "
+                         "(SELECT rowid FROM T_Running WHERE Url = ?1 ORDER BY rowid LIMIT 1)"),
+          addPage(db, "INSERT INTO T_Listbox1 VALUES (?1, ?2, ?3)"),
+          addPicture(db, "INSERT INTO T_Listbox7 VALUES (?1, ?2)"),
+          addVisited(db, "INSERT INTO T_Listbox9 VALUES (?1)"),
+          addRow(db, "INSERT INTO T_Listview1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+          addLink(db, "INSERT INTO T_Listbox2 VALUES (?1)"),
+          dropRow(db, "DELETE FROM T_Listview1 WHERE rowid = ?1")
+    {
+    }
+    SqlStatement firstPage;
+    SqlStatement pageFrom;
+    SqlStatement firstPicture;
+    SqlStatement pictureFrom;
+    SqlStatement dropPage;
+    SqlStatement dropPicture;
+    SqlStatement addRunning;
+    SqlStatement endRunning;
+    SqlStatement addPage;
+    SqlStatement addPicture;
+    SqlStatement addVisited;
+    SqlStatement addRow;
+    SqlStatement addLink;
+    SqlStatement dropRow;
+};
+
+SearchDatabase::SearchDatabase() : m_sql(std::make_unique<Statements>(m_db))
 {
     for (TinyTable *t : {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1,
                          &TinyTableR, &TinyTableF})
@@ -44,6 +84,9 @@ void SearchDatabase::close()
     for (TinyTable *t : {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1,
                          &TinyTableR, &TinyTableF})
         t->close();
+    // Every statement goes before the connection, or it would linger on the
+    // file, which a rename may just have given another name.
+    m_sql = std::make_unique<Statements>(m_db);
     m_db.close();
 }
 
@@ -170,14 +213,114 @@ QString SearchDatabase::readSearchInformation()
 bool SearchDatabase::appendPicture(const PictureRow &row, const QString &linkText)
 {
     // The n-th link row belongs to the n-th picture row: both go in together.
+    m_db.willWrite();
     m_db.begin();
-    bool ok = TinyTableV1.append(row.values());
-    if (ok && !TinyTable2.append({linkText})) {
-        TinyTableV1.deleteCurrent();
-        ok = false;
+    SqlStatement &add = m_sql->addRow;
+    bool ok = add.prepare();
+    if (ok) {
+        add.bind(1, row.OriginalName);
+        add.bind(2, row.WebDirectory);
+        add.bind(3, row.PictureName);
+        add.bind(4, row.DiskDirectory);
+        add.bind(5, qint64(row.Size));
+        add.bind(6, qint64(row.Width));
+        add.bind(7, qint64(row.Height));
+        add.bind(8, qint64(row.Type));
+        add.bind(9, qint64(row.Checked));
+        ok = add.run();
+    }
+    if (ok) {
+        const qint64 rowid = sqlite3_last_insert_rowid(m_db.handle());
+        SqlStatement &link = m_sql->addLink;
+        ok = link.prepare();
+        if (ok) {
+            link.bind(1, linkText);
+            ok = link.run();
+        }
+        if (!ok && m_sql->dropRow.prepare()) {
+            m_sql->dropRow.bind(1, rowid);
+            m_sql->dropRow.run();
+        }
     }
     m_db.commit();
     return ok;
+}
+
+bool SearchDatabase::takeFirst(bool page, const std::function<QString(const QString &url)> &skip,
+                               Taken *taken)
+{
+    m_db.willWrite();
+    m_db.begin();
+    SqlStatement &first = page ? m_sql->firstPage : m_sql->firstPicture;
+    SqlStatement &from = page ? m_sql->pageFrom : m_sql->pictureFrom;
+    bool found = first.prepare() && first.next();
+    SqlStatement *reading = &first;
+    qint64 rowid = 0;
+    while (found) {
+        rowid = reading->integer(0);
+        taken->url = reading->text(1);
+        taken->text = reading->text(2);
+        taken->level = int(reading->integer(3));
+        reading->finish();
+        const QString skipTo = skip ? skip(taken->url) : QString();
+        if (skipTo.isEmpty())
+            break;
+        reading = &from;
+        found = from.prepare();
+        if (found) {
+            from.bind(1, skipTo);
+            found = from.next();
+        }
+    }
+    reading->finish();
+    bool ok = found;
+    SqlStatement &drop = page ? m_sql->dropPage : m_sql->dropPicture;
+    if (ok && (ok = drop.prepare())) {
+        drop.bind(1, rowid);
+        ok = drop.run();
+    }
+    if (ok && (ok = m_sql->addRunning.prepare())) {
+        m_sql->addRunning.bind(1, taken->url);
+        m_sql->addRunning.bind(2, taken->text);
+        m_sql->addRunning.bind(3, qint64(page ? taken->level : 0));
+        m_sql->addRunning.bind(4, qint64(page ? 1 : 0));
+        ok = m_sql->addRunning.run();
+    }
+    m_db.commit();
+    return ok;
+}
+
+bool SearchDatabase::queuePage(const QString &url, const QString &text, int level)
+{
+    m_db.willWrite();
+    SqlStatement &add = m_sql->addPage;
+    if (!add.prepare())
+        return false;
+    add.bind(1, url);
+    add.bind(2, text);
+    add.bind(3, qint64(level));
+    return add.run();
+}
+
+bool SearchDatabase::queuePicture(const QString &url, const QString &text)
+{
+    m_db.willWrite();
+    SqlStatement &add = m_sql->addPicture;
+    if (!add.prepare())
+        return false;
+    add.bind(1, url);
+    add.bind(2, text);
+    return add.run();
+}
+
+bool SearchDatabase::visitPage(const QString &url)
+{
+    m_db.willWrite();
+    SqlStatement &add = m_sql->addVisited;
+    if (!add.prepare())
+        return false;
+    add.bind(1, url);
+    return add.run();
 }
 
 bool SearchDatabase::takeFromQueue(TinyTable &queue, bool page)
@@ -203,10 +346,12 @@ void SearchDatabase::setRunningFile(const QString &address, const QString &fileP
 
 void SearchDatabase::finishRunning(const QString &address)
 {
-    m_db.begin();
-    if (TinyTableR.findFirst(QStringLiteral("Url"), address))
-        TinyTableR.deleteCurrent();
-    m_db.commit();
+    m_db.willWrite();
+    SqlStatement &end = m_sql->endRunning;
+    if (!end.prepare())
+        return;
+    end.bind(1, address);
+    end.run();
 }
 
 int SearchDatabase::requeueRunning()

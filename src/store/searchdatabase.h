@@ -5,6 +5,8 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
+#include <memory>
 
 // One saved picture: a row of T_Listview1. Its file is DiskDirectory + PictureName.
 struct PictureRow
@@ -69,6 +71,19 @@ public:
     // Work handed out to a connection is remembered here until its request is
     // done, so that a search continued after the program died fetches it again.
     bool takeFromQueue(TinyTable &queue, bool page);
+    // Takes the first row of the page or picture queue in address order,
+    // passing over the addresses `skip` gives a place to go on from (a host
+    // that waits), and makes it running work; all in one transaction.
+    struct Taken
+    {
+        QString url;
+        QString text;
+        int level = 0;
+    };
+    bool takeFirst(bool page, const std::function<QString(const QString &url)> &skip, Taken *taken);
+    bool queuePage(const QString &url, const QString &text, int level);
+    bool queuePicture(const QString &url, const QString &text);
+    bool visitPage(const QString &url);
     void setRunningFile(const QString &address, const QString &filePath);
     void finishRunning(const QString &address);
     // Puts every remembered running item back at the head of its queue; files
@@ -106,4 +121,7 @@ public:
 private:
     bool bindTables();
     TinyDatabase m_db;
+    // The statements of a run's row operations.
+    struct Statements;
+    std::unique_ptr<Statements> m_sql;
 };
