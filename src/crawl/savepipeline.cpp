@@ -25,8 +25,10 @@ void SavePipeline::save(const Picture &picture, const QByteArray &body, int save
     m_writing.insert(picture.address);
     SerialWorker *worker = m_worker.get();
     std::shared_ptr<PictureFiles> files = m_files;
-    const QDateTime now = QDateTime::currentDateTime();
-    worker->run([this, worker, files, picture, body, saveMode, now] {
+    worker->run([this, worker, files, picture, body, saveMode] {
+        // Only time-stamped names want the time, and reading the local time
+        // zone costs more than the rest of the hand-over.
+        const QDateTime now = saveMode == 1 ? QDateTime::currentDateTime() : QDateTime();
         PictureFiles::Written written = files->write(picture.address, body, saveMode, now);
         worker->answer([this, picture, written] { onWritten(picture, written); });
     });

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include "platform/cookiefile.h"
 #include "platform/httppool.h"
@@ -532,45 +533,65 @@ void HttpCli::processBuffer()
 
 bool HttpCli::parseHead(const QByteArray &head)
 {
-    QList<QByteArray> lines = head.split('\n');
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
+    // Read as views into the head: a response's headers cost a copy each,
+    // not a list of lines and their trimmed and lower-cased copies.
+    const QByteArrayView all(head);
+    qsizetype lineStart = 0;
+    const auto nextLine = [&](QByteArrayView *line) {
+        if (lineStart > all.size())
+            return false;
+        qsizetype end = all.indexOf('\n', lineStart);
+        if (end < 0)
+            end = all.size();
+        *line = all.sliced(lineStart, end - lineStart);
+        if (line->endsWith('\r'))
+            line->chop(1);
+        lineStart = end + 1;
+        return true;
+    };
     // "HTTP/1.1 200 OK"; the reason may be missing.
-    const QByteArray &statusLine = lines.first();
+    QByteArrayView statusLine;
+    nextLine(&statusLine);
     const qsizetype space = statusLine.indexOf(' ');
     if (space < 0)
         return false;
-    const QByteArray version = statusLine.left(space);
-    const QByteArray rest = statusLine.mid(space + 1).trimmed();
-    const QByteArray code = rest.left(3);
-    if (code.size() != 3 || (rest.size() > 3 && rest[3] != ' '))
+    const QByteArrayView version = statusLine.first(space);
+    const QByteArrayView rest = statusLine.sliced(space + 1).trimmed();
+    if (rest.size() < 3 || (rest.size() > 3 && rest[3] != ' '))
         return false;
-    for (const char c : code) {
-        if (c < '0' || c > '9')
+    for (int i = 0; i < 3; ++i) {
+        if (rest[i] < '0' || rest[i] > '9')
             return false;
     }
-    m_status = code.toInt();
+    m_status = (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
     if (m_status < 100 || m_status > 599)
         return false;
-    m_reason = rest.mid(4).trimmed();
+    m_reason = rest.size() > 4 ? rest.sliced(4).trimmed().toByteArray() : QByteArray();
 
-    QList<QPair<QByteArray, QByteArray>> fields;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
+    struct Field
+    {
+        QByteArrayView name;
+        QByteArray value;
+    };
+    QVarLengthArray<Field, 16> fields;
+    QByteArrayView line;
+    while (nextLine(&line)) {
         if ((line.startsWith(' ') || line.startsWith('\t')) && !fields.isEmpty()) {
-            fields.last().second += ' ' + line.trimmed();
+            fields.last().value += ' ' + line.trimmed().toByteArray();
             continue;
         }
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        fields.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        fields.append({line.first(colon).trimmed(), line.sliced(colon + 1).trimmed().toByteArray()});
     }
     if (m_status < 200)
         return true;
 
+    const auto is = [](QByteArrayView name, const char *wanted) {
+        const qsizetype n = qstrlen(wanted);
+        return name.size() == n && qstrnicmp(name.data(), n, wanted, n) == 0;
+    };
     QByteArray type;
     QByteArray length;
     QByteArray transfer;
@@ -578,25 +599,29 @@ bool HttpCli::parseHead(const QByteArray &head)
     QList<QByteArray> connection;
     QList<QByteArray> challenges;
     m_headerLines.clear();
-    for (const auto &field : std::as_const(fields)) {
-        const QByteArray name = field.first.toLower();
-        if (name == "content-type")
-            type = field.second;
-        else if (name == "content-length")
-            length = field.second;
-        else if (name == "transfer-encoding")
-            transfer = field.second;
-        else if (name == "location")
-            location = field.second;
-        else if (name == "connection")
-            connection += commaTokens(field.second);
-        else if (name == "www-authenticate")
-            challenges << field.second;
-        m_headerLines << field.first + ": " + field.second;
+    m_headerLines.reserve(fields.size());
+    for (const Field &field : std::as_const(fields)) {
+        if (is(field.name, "content-type"))
+            type = field.value;
+        else if (is(field.name, "content-length"))
+            length = field.value;
+        else if (is(field.name, "transfer-encoding"))
+            transfer = field.value;
+        else if (is(field.name, "location"))
+            location = field.value;
+        else if (is(field.name, "connection"))
+            connection += commaTokens(field.value);
+        else if (is(field.name, "www-authenticate"))
+            challenges << field.value;
+        QByteArray headerLine;
+        headerLine.reserve(field.name.size() + 2 + field.value.size());
+        headerLine.append(field.name).append(": ").append(field.value);
+        m_headerLines << headerLine;
     }
     takeEntityHeaders(type, length);
 
-    m_keepAlive = version == "HTTP/1.0" ? connection.contains("keep-alive") : !connection.contains("close");
+    m_keepAlive = version == QByteArrayView("HTTP/1.0") ? connection.contains("keep-alive")
+                                                        : !connection.contains("close");
     const QList<QByteArray> codings = commaTokens(transfer);
     if (m_status == 204 || m_status == 304)
         m_bodyMode = BodyMode::None;
