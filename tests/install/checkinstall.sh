@@ -22,6 +22,7 @@ need() {
   fi
 }
 need bin/snapdredge
+need lib/snapdredge/libsnapdredge-desktop.so
 need share/snapdredge/help/index.html
 need share/snapdredge/help/subdirectory.html
 need share/snapdredge/help/substring.html
