@@ -507,10 +507,6 @@ void CrawlEngine::onHeaderEnd(int slot)
     else
         s.contentKind = ClassPage;
     s.contentLength = qMax<qint64>(0, client->contentLength());
-    // One allocation for the whole body, not a copy at every doubling.
-    const qint64 bodyLimit = s.contentKind == ClassPage ? PageBodyLimit : m_limits.maxBytes;
-    if (s.contentLength > 0 && s.contentLength <= bodyLimit)
-        s.body.reserve(s.contentLength);
 
     if (!pictureAddress && s.contentKind == ClassPage && !type.isEmpty() && !isHtmlType(type)) {
         // A video, an archive, a document: neither a page to scan nor a
@@ -593,7 +589,16 @@ void CrawlEngine::onData(int slot, const QByteArray &chunk)
             s.client->abort();
         return;
     }
-    s.body.append(chunk);
+    if (s.body.isEmpty() && chunk.size() == s.contentLength) {
+        // The whole body in one piece: kept as it came, not copied.
+        s.body = chunk;
+    } else {
+        // One allocation for the whole body, not a copy at every doubling.
+        const qint64 limit = s.contentKind == ClassPage ? PageBodyLimit : m_limits.maxBytes;
+        if (s.body.isEmpty() && s.contentLength > chunk.size() && s.contentLength <= limit)
+            s.body.reserve(s.contentLength);
+        s.body.append(chunk);
+    }
     if (m_progressOnStatusBar)
         m_host.setSlotProgress(slot, GaugeColor::Blue, progress);
 }
