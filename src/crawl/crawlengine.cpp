@@ -346,6 +346,7 @@ void CrawlEngine::beginRun(bool continued)
     else
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
+    m_loginHost = QUrl(state().startAddress, QUrl::TolerantMode).host();
     m_failures = std::make_unique<FailureLog>(database());
     // The queues may have been rebuilt (big pictures) or filled back (Continue).
     m_lookups->forget();
@@ -435,7 +436,7 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     // A start address typed with "user:password@" must not hand them to every site it links to.
     request.referrer = withoutUserInfo(s.referrer);
     request.login = set.login;
-    request.loginHost = QUrl(state().startAddress, QUrl::TolerantMode).host();
+    request.loginHost = m_loginHost;
     request.user = set.loginUser;
     request.password = set.loginPassword;
     request.proxy = set.proxy;

@@ -25,7 +25,7 @@ void SavePipeline::save(const Picture &picture, const QByteArray &body, int save
     m_writing.insert(picture.address);
     SerialWorker *worker = m_worker.get();
     std::shared_ptr<PictureFiles> files = m_files;
-    worker->run([this, worker, files, picture, body, saveMode] {
+    worker->runSoon([this, worker, files, picture, body, saveMode] {
         // Only time-stamped names want the time, and reading the local time
         // zone costs more than the rest of the hand-over.
         const QDateTime now = saveMode == 1 ? QDateTime::currentDateTime() : QDateTime();

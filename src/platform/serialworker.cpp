@@ -29,6 +29,40 @@ void SerialWorker::run(Task task)
         m_wake.notify_one();
 }
 
+void SerialWorker::runSoon(Task task)
+{
+    constexpr size_t WakeAt = 8;
+    bool wake = false;
+    bool post = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        if (m_waiting) {
+            wake = m_tasks.size() >= WakeAt;
+            // One wake-up, at the next turn of the event loop, for every task
+            // given until then.
+            post = !wake && !m_wakePending;
+            m_wakePending = !wake;
+        }
+    }
+    if (wake)
+        m_wake.notify_one();
+    if (post)
+        QMetaObject::invokeMethod(this, &SerialWorker::wakePending, Qt::QueuedConnection);
+}
+
+void SerialWorker::wakePending()
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        wake = m_wakePending && !m_tasks.empty();
+        m_wakePending = false;
+    }
+    if (wake)
+        m_wake.notify_one();
+}
+
 void SerialWorker::answer(Task answer)
 {
     bool post = false;
@@ -91,6 +125,7 @@ void SerialWorker::deliver()
 
 void SerialWorker::finish()
 {
+    wakePending();
     for (;;) {
         {
             std::unique_lock lock(m_mutex);

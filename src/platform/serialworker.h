@@ -23,6 +23,10 @@ public:
 
     // From any thread.
     void run(Task task);
+    // From this object's thread: the thread is woken at the next turn of the
+    // event loop, or once a few tasks are in, not for every task: each
+    // wake-up costs the giver about as much as a small task.
+    void runSoon(Task task);
     // From a task: `answer` runs on this object's thread, from its event loop.
     void answer(Task answer);
     // Waits until every task given so far has run, and runs their answers
@@ -31,6 +35,7 @@ public:
 
 private:
     void loop();
+    void wakePending();
     void deliver();
     bool takeAnswers(std::deque<Task> &out);
 
@@ -41,6 +46,7 @@ private:
     std::deque<Task> m_answers;
     bool m_busy = false;
     bool m_waiting = false;
+    bool m_wakePending = false;
     bool m_quit = false;
     bool m_deliveryPosted = false;
     std::thread m_thread;
