@@ -195,7 +195,9 @@ bool CrawlEngine::startCommand(int mode, const QString &typed)
     QString address = typed;
     if (!checkStart(mode, address))
         return false;
-    rememberAddress(address);
+    // Once is enough when the normalised address is the one typed.
+    if (mode != ModeAny || address.compare(typed.trimmed(), Qt::CaseInsensitive) != 0)
+        rememberAddress(address);
     // Accepted: from here on the start changes the program's state.
     if (mode != ModeBig)
         m_keywordSearch = false;

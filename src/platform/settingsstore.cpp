@@ -26,6 +26,10 @@ QString SettingsStore::value(const QString &name) const
 
 void SettingsStore::setValue(const QString &name, const QString &text)
 {
+    // An unchanged value leaves the file alone: written back defaults that
+    // are empty would otherwise rewrite it at every start.
+    if (m_settings->contains(name) && m_settings->value(name).toString() == text)
+        return;
     m_settings->setValue(name, text);
     m_dirty = true;
 }

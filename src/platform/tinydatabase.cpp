@@ -50,8 +50,10 @@ bool TinyDatabase::configure()
     // A crawl commits a few small transactions per picture; checkpointing
     // every 1000 pages (the default) made each of its syncs a large share of
     // a fast run. The log may grow to about 16 MB and goes when the file closes.
-    return exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-           exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+    // NORMAL first: the switch to the log is a write of its own, and at the
+    // default level it would sync the rollback journal, the folder and the file.
+    return exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+           exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
            exec(QStringLiteral("PRAGMA wal_autocheckpoint=4000"));
 }
 

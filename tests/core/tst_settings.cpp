@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -307,6 +308,28 @@ private Q_SLOTS:
         QVERIFY(back.bwindow);
         QCOMPARE(back.size, 5);
         QCOMPARE(back.tw, 120);
+    }
+
+    // A start that changes nothing leaves the file as it is, empty values
+    // and all: it is not written again.
+    void anUnchangedStartWritesNothing()
+    {
+        const auto load = [] {
+            Settings s;
+            SettingsStore store;
+            s.loadSearchSettings(store, kWork);
+            s.loadWindowSettings(store);
+        };
+        load();
+        const QString file = m_env->settingsFile();
+        QVERIFY(QFile::exists(file));
+        const auto inode = [&file] {
+            struct stat st;
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+        };
+        const ino_t before = inode();
+        load();
+        QCOMPARE(inode(), before);
     }
 
 private:
