@@ -1051,8 +1051,14 @@ bool CrawlEngine::retryLater(int slot, const QByteArray &retryAfter)
 
 void CrawlEngine::wakeForWaitingHosts()
 {
-    const qint64 ms = m_hostWaits.msUntilFirstFree();
-    if (ms >= 0 && (!m_retryTimer.isActive() || m_retryTimer.remainingTime() > ms))
+    qint64 ms = m_hostWaits.msUntilFirstFree();
+    if (ms < 0) {
+        if (m_retries.isEmpty())
+            return;
+        // Their wait ran out since the hand-out looked: they go at the next turn.
+        ms = 0;
+    }
+    if (!m_retryTimer.isActive() || m_retryTimer.remainingTime() > ms)
         m_retryTimer.start(int(ms) + 1);
 }
 
