@@ -3,7 +3,7 @@
 #include "crawl/bigpicturepass.h"
 #include "crawl/crawltexts.h"
 #include "crawl/failurelog.h"
-#include "crawl/hostwaits.h"
+#include "crawl/retryqueue.h"
 #include "crawl/runlookups.h"
 #include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
@@ -352,7 +352,6 @@ void CrawlEngine::beginRun(bool continued)
     m_failures = std::make_unique<FailureLog>(database());
     // The queues may have been rebuilt (big pictures) or filled back (Continue).
     m_lookups->forget();
-    m_saved = database().savedPictureKeys();
     startSavePipeline(continued);
     m_bytesThisSecond = 0;
     showCounters();
@@ -779,8 +778,7 @@ bool CrawlEngine::isVisitedPage(const QString &address)
 bool CrawlEngine::isRunning(const QString &address)
 {
     return m_dispatcher.isRunning(address) || (m_pipeline && m_pipeline->isWriting(address)) ||
-           std::any_of(m_retries.cbegin(), m_retries.cend(),
-                       [&address](const Retry &r) { return r.work.address == address; });
+           m_retries.contains(address);
 }
 
 bool CrawlEngine::isQueued(const QString &address)
@@ -790,8 +788,7 @@ bool CrawlEngine::isQueued(const QString &address)
 
 bool CrawlEngine::isSavedPicture(const QString &address)
 {
-    return m_saved.contains(
-        SearchDatabase::savedPictureKey(addressFolder(address), address.mid(address.lastIndexOf(u'/') + 1)));
+    return m_lookups->isSaved(address);
 }
 
 void CrawlEngine::queueFoundLinks(int slot, int level)
@@ -927,8 +924,7 @@ void CrawlEngine::startSavePipeline(bool continued)
             if (outcome == PictureFiles::Outcome::DiskFull)
                 stopForWriteError(message);
         } else {
-            m_saved.insert(SearchDatabase::savedPictureKey(
-                addressFolder(picture.address), picture.address.mid(picture.address.lastIndexOf(u'/') + 1)));
+            m_lookups->saved(picture.address);
             RunCounters &c = state().counters;
             if (isPictureClass(picture.addressClass))
                 c.picturesPending = floored(c.picturesPending - 1);
@@ -969,18 +965,13 @@ void CrawlEngine::stopForWriteError(const QString &message)
 void CrawlEngine::handOut(bool pageFirst)
 {
     // A request tried again goes first once its host may be asked again.
-    for (qsizetype i = 0; i < m_retries.size() && !m_stopping;) {
-        if (m_hostWaits.isWaiting(HostWaits::hostOf(m_retries.at(i).work.address))) {
-            ++i;
-            continue;
-        }
-        Dispatcher::Work work = m_retries.at(i).work;
-        if (!m_dispatcher.takeSlot(settings().timeout, work))
-            break;
-        const bool start = m_retries.takeAt(i).start;
+    Dispatcher::Work retry;
+    bool start = false;
+    while (!m_stopping && m_dispatcher.hasFreeSlot() && m_retries.takeReady(&retry, &start)) {
+        m_dispatcher.takeSlot(settings().timeout, retry);
         if (m_progressOnStatusBar)
-            setSlotGauge(work.slot, GaugeColor::Grey, true, work.address);
-        startRequest(work, start);
+            setSlotGauge(retry.slot, GaugeColor::Grey, true, retry.address);
+        startRequest(retry, start);
     }
     m_dispatcher.fill(
         database(), pageFirst, settings().timeout,
@@ -991,15 +982,7 @@ void CrawlEngine::handOut(bool pageFirst)
             startRequest(work);
         },
         [this]() { return m_stopping; },
-        [this](const QString &address) -> QString {
-            if (m_hostWaits.isEmpty())
-                return {};
-            const QString host = HostWaits::hostOf(address);
-            if (!m_hostWaits.isWaiting(host))
-                return {};
-            // Past every address of the host: they all begin with it.
-            return address.left(host.size()) + QChar(0xDBFF) + QChar(0xDFFF);
-        });
+        [this](const QString &address) { return m_retries.skipPast(address); });
 }
 
 void CrawlEngine::dispatch(int slot, bool page)
@@ -1016,7 +999,7 @@ void CrawlEngine::endIfComplete()
 {
     if (!m_dispatcher.active().isEmpty())
         return;
-    if (m_retries.isEmpty() && m_hostWaits.isEmpty()) {
+    if (m_retries.isEmpty()) {
         endOfCompleteRun();
         return;
     }
@@ -1028,19 +1011,13 @@ void CrawlEngine::endIfComplete()
 bool CrawlEngine::retryLater(int slot, const QByteArray &retryAfter)
 {
     Slot &s = m_dispatcher.slot(slot);
-    int &tries = m_tries[s.address];
-    // The last try counts as it ends.
-    if (++tries >= HostWaits::MaxTries)
+    Dispatcher::Work work;
+    work.page = s.fromPageQueue;
+    work.text = s.text;
+    work.address = s.address;
+    work.level = s.level;
+    if (!m_retries.add(work, s.startRequest, retryAfter))
         return false;
-    m_hostWaits.wait(HostWaits::hostOf(s.address),
-                     HostWaits::delayMs(retryAfter, tries, QDateTime::currentDateTimeUtc()));
-    Retry retry;
-    retry.work.page = s.fromPageQueue;
-    retry.work.text = s.text;
-    retry.work.address = s.address;
-    retry.work.level = s.level;
-    retry.start = s.startRequest;
-    m_retries.append(retry);
     s.outcomeCounted = true;
     s.runningFinished = true;
     setStatus(IconIdle, slotText("Thread", slot, " waiting for the server.."));
@@ -1051,13 +1028,9 @@ bool CrawlEngine::retryLater(int slot, const QByteArray &retryAfter)
 
 void CrawlEngine::wakeForWaitingHosts()
 {
-    qint64 ms = m_hostWaits.msUntilFirstFree();
-    if (ms < 0) {
-        if (m_retries.isEmpty())
-            return;
-        // Their wait ran out since the hand-out looked: they go at the next turn.
-        ms = 0;
-    }
+    const qint64 ms = m_retries.msUntilDue();
+    if (ms < 0)
+        return;
     if (!m_retryTimer.isActive() || m_retryTimer.remainingTime() > ms)
         m_retryTimer.start(int(ms) + 1);
 }
@@ -1136,8 +1109,6 @@ void CrawlEngine::finishSequence()
     m_dispatcher.clear();
     m_retryTimer.stop();
     m_retries.clear();
-    m_tries.clear();
-    m_hostWaits.clear();
     settleSaving();
     SearchDatabase &db = database();
     // The running work goes back into its queue, whole (a picture keeps its

@@ -2,15 +2,12 @@
 
 #include "crawl/crawlhost.h"
 #include "crawl/dispatcher.h"
-#include "crawl/hostwaits.h"
 #include "crawl/linkadmission.h"
+#include "crawl/retryqueue.h"
 #include "store/runcounters.h"
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
 #include <memory>
 
@@ -169,17 +166,7 @@ private:
     std::unique_ptr<SavePipeline> m_pipeline;
     std::unique_ptr<FailureLog> m_failures;
     std::unique_ptr<RunLookups> m_lookups;
-    // The search's saved pictures (SearchDatabase::savedPictureKey), kept for admission.
-    QSet<QString> m_saved;
-    // Requests a host asked to try again later, and how often each was tried.
-    struct Retry
-    {
-        Dispatcher::Work work;
-        bool start = false;
-    };
-    QList<Retry> m_retries;
-    QHash<QString, int> m_tries;
-    HostWaits m_hostWaits;
+    RetryQueue m_retries;
     QTimer m_retryTimer;
     std::shared_ptr<const CookieFile> m_cookies;
 

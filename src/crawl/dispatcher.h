@@ -75,6 +75,7 @@ public:
     // work of the database in the same transaction. False when no slot is
     // free or nothing can be taken.
     bool take(SearchDatabase &db, bool page, int timeout, Work &work, const WaitingSkip &waiting = {});
+    bool hasFreeSlot() const { return !m_free.isEmpty(); }
     // Gives work that is running already (a request tried again) the slot on
     // top of the free stack. False when no slot is free.
     bool takeSlot(int timeout, Work &work);

@@ -14,6 +14,12 @@ bool RunLookups::isVisited(const QString &address)
     return m_visited.contains(address);
 }
 
+bool RunLookups::isSaved(const QString &address)
+{
+    loadSaved();
+    return m_saved.contains(SearchDatabase::savedPictureKeyOf(address));
+}
+
 void RunLookups::queued(const QString &address)
 {
     if (m_queuedLoaded)
@@ -32,12 +38,20 @@ void RunLookups::visited(const QString &address)
         m_visited.insert(address);
 }
 
+void RunLookups::saved(const QString &address)
+{
+    if (m_savedLoaded)
+        m_saved.insert(SearchDatabase::savedPictureKeyOf(address));
+}
+
 void RunLookups::forget()
 {
     m_queued.clear();
     m_visited.clear();
+    m_saved.clear();
     m_queuedLoaded = false;
     m_visitedLoaded = false;
+    m_savedLoaded = false;
 }
 
 void RunLookups::loadQueued()
@@ -54,4 +68,12 @@ void RunLookups::loadVisited()
         return;
     m_visited = m_db.urls(QStringLiteral("T_Listbox9"));
     m_visitedLoaded = true;
+}
+
+void RunLookups::loadSaved()
+{
+    if (m_savedLoaded)
+        return;
+    m_saved = m_db.savedPictureKeys();
+    m_savedLoaded = true;
 }

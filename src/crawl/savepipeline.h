@@ -52,7 +52,6 @@ public:
     // The end of a run: waits for every picture handed over, commits, names
     // them, and ends the batching.
     bool settle();
-    int inFlight() const { return int(m_writing.size()); }
     // Handed over and not recorded yet: admission must not queue it again.
     bool isWriting(const QString &address) const { return m_writing.contains(address); }
 

@@ -55,6 +55,8 @@ bool SqlStatement::run()
 {
     if (!m_st)
         return false;
+    // A statement without rows writes: while batching, it joins the batch.
+    m_db.willWrite();
     const int rc = sqlite3_step(m_st);
     sqlite3_reset(m_st);
     return rc == SQLITE_DONE;

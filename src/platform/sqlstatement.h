@@ -26,7 +26,8 @@ public:
     bool next();
     // Done with its rows: lets go of what it reads.
     void finish();
-    // Runs a statement that gives no rows; false on an error.
+    // Runs a statement that gives no rows (a write, so it opens the
+    // database's batch when batching); false on an error.
     bool run();
 
     QString text(int column) const;

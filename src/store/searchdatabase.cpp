@@ -213,7 +213,6 @@ QString SearchDatabase::readSearchInformation()
 bool SearchDatabase::appendPicture(const PictureRow &row, const QString &linkText)
 {
     // The n-th link row belongs to the n-th picture row: both go in together.
-    m_db.willWrite();
     m_db.begin();
     SqlStatement &add = m_sql->addRow;
     bool ok = add.prepare();
@@ -249,7 +248,6 @@ bool SearchDatabase::appendPicture(const PictureRow &row, const QString &linkTex
 bool SearchDatabase::takeFirst(bool page, const std::function<QString(const QString &url)> &skip,
                                Taken *taken)
 {
-    m_db.willWrite();
     m_db.begin();
     SqlStatement &first = page ? m_sql->firstPage : m_sql->firstPicture;
     SqlStatement &from = page ? m_sql->pageFrom : m_sql->pictureFrom;
@@ -292,7 +290,6 @@ bool SearchDatabase::takeFirst(bool page, const std::function<QString(const QStr
 
 bool SearchDatabase::queuePage(const QString &url, const QString &text, int level)
 {
-    m_db.willWrite();
     SqlStatement &add = m_sql->addPage;
     if (!add.prepare())
         return false;
@@ -304,7 +301,6 @@ bool SearchDatabase::queuePage(const QString &url, const QString &text, int leve
 
 bool SearchDatabase::queuePicture(const QString &url, const QString &text)
 {
-    m_db.willWrite();
     SqlStatement &add = m_sql->addPicture;
     if (!add.prepare())
         return false;
@@ -315,7 +311,6 @@ bool SearchDatabase::queuePicture(const QString &url, const QString &text)
 
 bool SearchDatabase::visitPage(const QString &url)
 {
-    m_db.willWrite();
     SqlStatement &add = m_sql->addVisited;
     if (!add.prepare())
         return false;
@@ -323,30 +318,8 @@ bool SearchDatabase::visitPage(const QString &url)
     return add.run();
 }
 
-bool SearchDatabase::takeFromQueue(TinyTable &queue, bool page)
-{
-    m_db.begin();
-    const QString url = queue.fieldText(QStringLiteral("Url"));
-    const QString text = queue.fieldText(QStringLiteral("Str"));
-    const int level = page ? queue.fieldInt(QStringLiteral("Level")) : 0;
-    const bool ok = queue.deleteCurrent() && TinyTableR.append({url, text, level, page ? 1 : 0, QString()});
-    m_db.commit();
-    return ok;
-}
-
-// The lookup and the change share one transaction: each statement on its
-// own would take and drop the log's locks.
-void SearchDatabase::setRunningFile(const QString &address, const QString &filePath)
-{
-    m_db.begin();
-    if (TinyTableR.findFirst(QStringLiteral("Url"), address))
-        TinyTableR.setField(QStringLiteral("File"), filePath);
-    m_db.commit();
-}
-
 void SearchDatabase::finishRunning(const QString &address)
 {
-    m_db.willWrite();
     SqlStatement &end = m_sql->endRunning;
     if (!end.prepare())
         return;
@@ -362,8 +335,10 @@ int SearchDatabase::requeueRunning()
         const QString url = TinyTableR.fieldText(QStringLiteral("Url"));
         const QString text = TinyTableR.fieldText(QStringLiteral("Str"));
         const QString file = TinyTableR.fieldText(QStringLiteral("File"));
-        // Only the file of a picture that never got its row: a name that a
-        // row holds belongs to a saved picture, whatever the running row says.
+        // Only searches stopped by earlier versions name a file here (now a
+        // picture is written under a temporary name instead). Only the file
+        // of a picture that never got its row goes: a name that a row holds
+        // belongs to a saved picture, whatever the running row says.
         if (!file.isEmpty() && !namesPictureFile(file))
             QFile::remove(file);
         const bool ok = TinyTableR.fieldInt(QStringLiteral("Kind")) == 1
@@ -375,12 +350,6 @@ int SearchDatabase::requeueRunning()
     }
     m_db.commit();
     return count;
-}
-
-bool SearchDatabase::hasSavedPicture(const QString &webDirectory, const QString &originalName)
-{
-    return TinyTableV1.contains(QStringLiteral("OriginalName"), originalName, QStringLiteral("WebDirectory"),
-                                webDirectory);
 }
 
 bool SearchDatabase::namesPictureFile(const QString &filePath)
@@ -400,13 +369,9 @@ QString SearchDatabase::runToken()
 {
     // Kept in the file's user version: no table to add, and it is part of
     // the file from the commit that sets it.
-    sqlite3_stmt *st = nullptr;
-    int token = 0;
-    if (m_db.handle() &&
-        sqlite3_prepare_v2(m_db.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        token = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
+    SqlStatement read(m_db, "PRAGMA user_version");
+    int token = read.prepare() && read.next() ? int(read.integer(0)) : 0;
+    read.finish();
     if (token == 0) {
         token = int(QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu));
         if (!m_db.exec(QStringLiteral("PRAGMA user_version = %1").arg(token)))
@@ -452,44 +417,51 @@ QList<QPair<QString, QString>> SearchDatabase::failures()
     TinyTable rows(&m_db);
     if (!rows.open(QStringLiteral("T_Failed")))
         return out;
+    const QSet<QString> saved = savedPictureKeys();
     for (bool ok = rows.first(); ok; ok = rows.next()) {
         const QString address = rows.fieldText(QStringLiteral("Url"));
         // Found refused once and saved later: not a failure after all.
-        if (hasSavedPicture(addressFolder(address), address.mid(address.lastIndexOf(u'/') + 1)))
+        if (saved.contains(savedPictureKeyOf(address)))
             continue;
         out.append({address, rows.fieldText(QStringLiteral("Reason"))});
     }
     return out;
 }
 
+namespace {
+QString savedPictureKey(QString webDirectory, QStringView originalName)
+{
+    webDirectory += u'\n';
+    webDirectory += originalName;
+    return webDirectory;
+}
+} // namespace
+
+QString SearchDatabase::savedPictureKeyOf(const QString &address)
+{
+    const qsizetype slash = address.lastIndexOf(u'/');
+    return savedPictureKey(addressFolder(address), QStringView(address).sliced(slash + 1));
+}
+
 QSet<QString> SearchDatabase::savedPictureKeys()
 {
     QSet<QString> keys;
-    sqlite3_stmt *st = nullptr;
-    if (!m_db.handle() ||
-        sqlite3_prepare_v2(m_db.handle(), "SELECT WebDirectory, OriginalName FROM T_Listview1", -1, &st,
-                           nullptr) != SQLITE_OK)
-        return keys;
-    const auto text = [st](int column) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
-                                 sqlite3_column_bytes(st, column));
-    };
-    while (sqlite3_step(st) == SQLITE_ROW)
-        keys.insert(savedPictureKey(text(0), text(1)));
-    sqlite3_finalize(st);
+    SqlStatement rows(m_db, "SELECT WebDirectory, OriginalName FROM T_Listview1");
+    if (rows.prepare()) {
+        while (rows.next())
+            keys.insert(savedPictureKey(rows.text(0), rows.text(1)));
+    }
     return keys;
 }
 
 QSet<QString> SearchDatabase::urls(const QString &table)
 {
     QSet<QString> out;
-    sqlite3_stmt *st = nullptr;
     const QByteArray sql = "SELECT Url FROM \"" + table.toUtf8() + '"';
-    if (!m_db.handle() || sqlite3_prepare_v2(m_db.handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        return out;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        out.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)),
-                                     sqlite3_column_bytes(st, 0)));
-    sqlite3_finalize(st);
+    SqlStatement rows(m_db, sql.constData());
+    if (rows.prepare()) {
+        while (rows.next())
+            out.insert(rows.text(0));
+    }
     return out;
 }

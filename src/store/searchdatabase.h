@@ -50,27 +50,23 @@ public:
     QString readSearchInformation();
 
     bool appendPicture(const PictureRow &row, const QString &linkText);
-    // A picture of this web folder and name has a row (two folders of a site
-    // may hold pictures of the same name).
-    bool hasSavedPicture(const QString &webDirectory, const QString &originalName);
-    // WebDirectory + "\n" + OriginalName of every picture row: a run keeps
-    // them at hand instead of asking the file for every link it finds.
+    // The key of every picture row, WebDirectory + "\n" + OriginalName: a
+    // run keeps them at hand instead of asking the file for every link it
+    // finds. Two folders of a site may hold pictures of the same name.
     QSet<QString> savedPictureKeys();
+    // The key of the row a picture of this address has.
+    static QString savedPictureKeyOf(const QString &address);
     // Every Url of a queue or of the visited pages.
     QSet<QString> urls(const QString &table);
-    static QString savedPictureKey(const QString &webDirectory, const QString &originalName)
-    {
-        return webDirectory + u'\n' + originalName;
-    }
     // Some picture row's file is this one.
     bool namesPictureFile(const QString &filePath);
     // Something is left to fetch: queued work, or work a run had handed out
     // when it was interrupted.
     bool hasWork();
 
-    // Work handed out to a connection is remembered here until its request is
-    // done, so that a search continued after the program died fetches it again.
-    bool takeFromQueue(TinyTable &queue, bool page);
+    // Work handed out to a connection is remembered in T_Running until its
+    // request is done, so that a search continued after the program died
+    // fetches it again.
     // Takes the first row of the page or picture queue in address order,
     // passing over the addresses `skip` gives a place to go on from (a host
     // that waits), and makes it running work; all in one transaction.
@@ -84,7 +80,6 @@ public:
     bool queuePage(const QString &url, const QString &text, int level);
     bool queuePicture(const QString &url, const QString &text);
     bool visitPage(const QString &url);
-    void setRunningFile(const QString &address, const QString &filePath);
     void finishRunning(const QString &address);
     // Puts every remembered running item back at the head of its queue; files
     // written for a picture whose row never got recorded are removed.

@@ -109,8 +109,11 @@ private Q_SLOTS:
         }
         QTest::newRow("lossless webp") << lossless << int(ClassWebp) << QSize(64, 50);
         QTest::newRow("avif") << TestImages::avif(1920, 1080) << int(ClassAvif) << QSize(1920, 1080);
-        QTest::newRow("avif without ispe")
-            << QByteArray("\0\0\0\x14" "ftypavif\0\0\0\0avif", 20).append(100, 'x') << int(ClassAvif) << QSize();
+        QTest::newRow("avif without ispe") << QByteArray("\0\0\0\x14"
+                                                         "ftypavif\0\0\0\0avif",
+                                                         20)
+                                                  .append(100, 'x')
+                                           << int(ClassAvif) << QSize();
         QTest::newRow("jpeg cut in its header")
             << TestImages::jpeg(40, 30).left(20) << int(ClassJpeg) << QSize();
         QTest::newRow("png without IHDR")
@@ -247,26 +250,29 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder + QStringLiteral("image(3).jpg")));
     }
 
+    // Two folders of a site may hold pictures of the same name.
     void savedLookupCoversEveryFolder()
     {
         QTemporaryDir dir;
         SearchDatabase db;
         QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
         PictureFiles files(dir.path() + u'/', QStringLiteral("0badcafe"));
+        const auto isSaved = [&db](const QString &address) {
+            return db.savedPictureKeys().contains(SearchDatabase::savedPictureKeyOf(address));
+        };
+        const auto addressIn = [](const char *folder) {
+            return QStringLiteral("http://s.test/menus/") + QLatin1String(folder) +
+                   QStringLiteral("rotate.png");
+        };
         for (const char *folder : {"image/", "layer/", "select/"}) {
-            const QString address =
-                QStringLiteral("http://s.test/menus/") + QLatin1String(folder) + QStringLiteral("rotate.png");
-            QVERIFY(!db.hasSavedPicture(QStringLiteral("http://s.test/menus/") + QLatin1String(folder),
-                                        QStringLiteral("rotate.png")));
-            const PictureFiles::Written w = files.write(address, TestImages::png(20, 20), 0, {});
+            QVERIFY(!isSaved(addressIn(folder)));
+            const PictureFiles::Written w = files.write(addressIn(folder), TestImages::png(20, 20), 0, {});
             QCOMPARE(w.outcome, PictureFiles::Outcome::Written);
             QVERIFY(db.appendPicture(w.row, {}));
         }
         for (const char *folder : {"image/", "layer/", "select/"})
-            QVERIFY(db.hasSavedPicture(QStringLiteral("http://s.test/menus/") + QLatin1String(folder),
-                                       QStringLiteral("rotate.png")));
-        QVERIFY(
-            !db.hasSavedPicture(QStringLiteral("http://s.test/menus/other/"), QStringLiteral("rotate.png")));
+            QVERIFY(isSaved(addressIn(folder)));
+        QVERIFY(!isSaved(addressIn("other/")));
     }
 
     // The run's mark is made once and kept by the file.
