@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -45,15 +46,15 @@ BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form
             basket->setReady(on);
     });
 
-    m_addressTarget = new DropTarget(DropTarget::Kind::Address, Qt::CopyAction | Qt::LinkAction, this);
-    m_addressTarget->attach(form.addressBox()->lineEdit());
-    connect(m_addressTarget, &DropTarget::dropped, this, [this](const QString &address) {
+    auto *addressTarget = new DropTarget(DropTarget::Kind::Address, Qt::CopyAction | Qt::LinkAction, this);
+    addressTarget->attach(form.addressBox()->lineEdit());
+    connect(addressTarget, &DropTarget::dropped, this, [this](const QString &address) {
         if (!address.isEmpty())
             m_form.setAddressText(address);
     });
-    m_substringsTarget = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction, this);
-    m_substringsTarget->attach(form.substringsPanel());
-    connect(m_substringsTarget, &DropTarget::dropped, this, &BasketLink::setDroppedSubstrings);
+    auto *substringsTarget = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction, this);
+    substringsTarget->attach(form.substringsPanel());
+    connect(substringsTarget, &DropTarget::dropped, this, &BasketLink::setDroppedSubstrings);
 
     setMarkShown(form.settings().substringsFlag);
     setBasketShown(form.settings().bwindow);
@@ -92,8 +93,7 @@ void BasketLink::openDownloadDialog(const QString &address)
     const int cascade = int(m_basket->findChildren<TForm555 *>().size());
     auto *dialog = new TForm555(address, m_basket.get());
     // Its Ok starts a search, so it is off while one runs, like the start commands.
-    dialog->okButton()->setEnabled(m_form.commands().isOn(CommandGroup::Run));
-    m_form.commands().add(CommandGroup::Run, dialog->okButton());
+    m_form.commands().join(CommandGroup::Run, dialog->okButton());
     // The search starts once the dialog has gone, from the event loop.
     connect(dialog, &TForm555::downloadChosen, this, &BasketLink::download, Qt::QueuedConnection);
     dialog->adjustSize();
@@ -118,7 +118,6 @@ void BasketLink::setDroppedSubstrings(const QString &text)
 {
     m_form.settings().setDroppedSubstrings(text);
     m_form.refreshSubstringMark();
-    setMarkShown(m_form.settings().substringsFlag);
 }
 
 void BasketLink::showMainWindow()

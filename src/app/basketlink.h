@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <memory>
 
-class DropTarget;
 class QMenu;
 class TForm1;
 class Tmybasket;
@@ -33,6 +31,4 @@ private:
 
     TForm1 &m_form;
     std::unique_ptr<Tmybasket> m_basket;
-    DropTarget *m_addressTarget = nullptr;
-    DropTarget *m_substringsTarget = nullptr;
 };

@@ -11,10 +11,16 @@ void CommandStates::add(CommandGroup group, QAction *action)
 
 void CommandStates::add(CommandGroup group, QWidget *widget)
 {
-    // Short-lived dialogs join groups too; the ones gone are let go.
-    m_widgets[group].removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
     m_widgets[group] << widget;
     m_state[group] = widget->isEnabled();
+}
+
+void CommandStates::join(CommandGroup group, QWidget *widget)
+{
+    // Short-lived dialogs join groups too; the ones gone are let go.
+    m_widgets[group].removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+    widget->setEnabled(isOn(group));
+    m_widgets[group] << widget;
 }
 
 void CommandStates::follow(CommandGroup group, std::function<void(bool)> follower)

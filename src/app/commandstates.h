@@ -18,6 +18,9 @@ class CommandStates
 public:
     void add(CommandGroup group, QAction *action);
     void add(CommandGroup group, QWidget *widget);
+    // A widget that comes and goes (a Download dialog's Ok) takes the group's
+    // state instead of setting it.
+    void join(CommandGroup group, QWidget *widget);
     // Something besides the entries follows the group (the basket's look
     // follows the run group).
     void follow(CommandGroup group, std::function<void(bool)> follower);

@@ -3,6 +3,7 @@
 #include "app/appicons.h"
 #include "app/basketlink.h"
 #include "app/menubuilder.h"
+#include "app/messagebox.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
 #include "app/wallpaper.h"
@@ -29,13 +30,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -249,7 +248,7 @@ bool TForm1::formCreate(QString *error)
     m_programFolder = programFolder(QCoreApplication::applicationFilePath());
     m_pictureEntry->setChecked(true);
     m_bestFit = false;
-    m_helpFile = helpFolderFor(m_programFolder) + QStringLiteral("index.html");
+    m_helpFile = helpPage(QStringLiteral("index.html"));
     m_update = new UpdateCommands(this, m_programFolder);
     m_addressHistory.load(m_folders.sites + AddressHistory::fileName(), m_settings.urlhisnum);
 
@@ -673,11 +672,6 @@ void TForm1::showFailures()
     dialog.exec();
 }
 
-QString TForm1::siteName() const
-{
-    return m_siteCommands ? m_siteCommands->siteName() : SiteHistory::defaultSiteName();
-}
-
 void TForm1::saveSite()
 {
     m_siteCommands->save();
@@ -708,11 +702,8 @@ void TForm1::createDialogs()
     connect(m_form75, &TForm75::moreOptionsRequested, this, &TForm1::openMoreOptions);
 
     m_form3 = new TForm3(m_settings, this);
-    m_form3->setHelpFile(QFileInfo(m_helpFile).dir().filePath(QStringLiteral("substring.html")));
-    connect(m_form3, &TForm3::substringsApplied, this, [this] {
-        refreshSubstringMark();
-        showBasketSubstringMark(m_settings.substringsFlag);
-    });
+    m_form3->setHelpFile(helpPage(QStringLiteral("substring.html")));
+    connect(m_form3, &TForm3::substringsApplied, this, &TForm1::refreshSubstringMark);
 }
 
 void TForm1::openSubstringsEditor()
@@ -912,10 +903,8 @@ void TForm1::substringsChanged()
 
 bool TForm1::showMessage(int icon, const QString &text, bool yesNo)
 {
-    QMessageBox box(QMessageBox::Icon(icon), CurrentSearch::productLabel(), text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    return box.exec() == QMessageBox::Yes;
+    return programMessage(this, QMessageBox::Icon(icon), text,
+                          yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok) == QMessageBox::Yes;
 }
 
 bool TForm1::askYesNo(const QString &text)

@@ -74,7 +74,6 @@ public:
     // Panel9 at the right end of the URL bar, around the substrings mark.
     QWidget *substringsPanel() const { return m_panel9; }
     BasketLink *basketLink() const { return m_basketLink; }
-    UpdateCommands *updateCommands() const { return m_update; }
     QMenu *picturePopup() const { return m_popupMenu2; }
 
     Pane activePane() const { return m_activePane; }
@@ -89,7 +88,6 @@ public:
     bool bestFit() const { return m_bestFit; }
     bool thumbnailView() const;
     bool substringMarkShown() const { return m_substringMark; }
-    QString siteName() const;
 
     // The view-style group: thumbnails (on) or the detail list (off).
     void setViewStyle(bool thumbnails);

@@ -22,7 +22,6 @@ public:
     void attach(QWidget *widget);
     // Drops are refused until the target is attached again.
     void detach();
-    bool isAttached() const { return !m_widget.isNull(); }
 
 Q_SIGNALS:
     void dropped(const QString &text);

@@ -23,11 +23,9 @@ public:
 
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
     void setReady(bool ready);
-    bool isReady() const { return m_ready; }
     // The mark for keyword substrings that are set.
     void setMarkShown(bool on);
     bool isMarkShown() const;
-    DropTarget *dropTarget() const { return m_target; }
 
 Q_SIGNALS:
     // Text or a link was dropped while the basket was ready.

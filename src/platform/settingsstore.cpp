@@ -24,6 +24,15 @@ QString SettingsStore::value(const QString &name) const
     return m_settings->value(name).toString();
 }
 
+QString SettingsStore::valueOr(const QString &name, const QString &fallback)
+{
+    const QString text = value(name);
+    if (!text.isEmpty())
+        return text;
+    setValue(name, fallback);
+    return fallback;
+}
+
 void SettingsStore::setValue(const QString &name, const QString &text)
 {
     // An unchanged value leaves the file alone: written back defaults that

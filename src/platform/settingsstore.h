@@ -21,6 +21,9 @@ public:
 
     // Empty when the value is missing; callers treat empty as missing.
     QString value(const QString &name) const;
+    // The value, or `fallback` written back in its place when it is missing
+    // (or empty).
+    QString valueOr(const QString &name, const QString &fallback);
     void setValue(const QString &name, const QString &text);
     void remove(const QString &name);
     bool sync();

@@ -12,32 +12,21 @@ QString flagText(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// Reads one value; a missing (or empty) one gets its default written back.
-QString readOrDefault(SettingsStore &store, const QString &name, const QString &fallback)
-{
-    QString text = store.value(name);
-    if (text.isEmpty()) {
-        store.setValue(name, fallback);
-        text = fallback;
-    }
-    return text;
-}
-
 int readInt(SettingsStore &store, const QString &name, int fallback)
 {
-    return readInteger(readOrDefault(store, name, QString::number(fallback)));
+    return readInteger(store.valueOr(name, QString::number(fallback)));
 }
 
 // A flag that is on only for the exact text "1".
 bool readOnFlag(SettingsStore &store, const QString &name, bool fallback)
 {
-    return readOrDefault(store, name, flagText(fallback)) == u"1";
+    return store.valueOr(name, flagText(fallback)) == u"1";
 }
 
 // A flag that is off only for the exact text "0".
 bool readOffFlag(SettingsStore &store, const QString &name, bool fallback)
 {
-    return readOrDefault(store, name, flagText(fallback)) != u"0";
+    return store.valueOr(name, flagText(fallback)) != u"0";
 }
 
 int readGeometry(SettingsStore &store, const QString &name)
@@ -66,9 +55,9 @@ QString Settings::picturesRootFor(const QString &workingFolder)
 void Settings::loadSearchSettings(SettingsStore &store, const QString &workingFolder)
 {
     picturesRoot = picturesRootFor(workingFolder);
-    root_directory = readOrDefault(store, QStringLiteral("root_directory"), picturesRoot);
+    root_directory = store.valueOr(QStringLiteral("root_directory"), picturesRoot);
 
-    save_mode = readOrDefault(store, QStringLiteral("save_mode"), QStringLiteral("1")) == u"0" ? 0 : 1;
+    save_mode = store.valueOr(QStringLiteral("save_mode"), QStringLiteral("1")) == u"0" ? 0 : 1;
     max_level = readInt(store, QStringLiteral("max_level"), 2);
     thread_num = readInt(store, QStringLiteral("thread_num"), 6);
     // Fewer than two connections cannot run a search; more than eight is not offered.
@@ -135,9 +124,9 @@ void Settings::loadWindowSettings(SettingsStore &store)
     a1 = readOnFlag(store, QStringLiteral("a1"), true);
     a2 = readOnFlag(store, QStringLiteral("a2"), true);
     a3 = readInt(store, QStringLiteral("a3"), 30);
-    agent = readOrDefault(store, QStringLiteral("agent"), defaultAgent());
-    searchservice = readOrDefault(store, QStringLiteral("searchservice"), defaultSearchService());
-    cookiefile = readOrDefault(store, QStringLiteral("cookiefile"), QString());
+    agent = store.valueOr(QStringLiteral("agent"), defaultAgent());
+    searchservice = store.valueOr(QStringLiteral("searchservice"), defaultSearchService());
+    cookiefile = store.valueOr(QStringLiteral("cookiefile"), QString());
     store.sync();
 }
 

@@ -1,7 +1,8 @@
 #include "sites/addresshistory.h"
 
+#include "platform/replacefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -67,9 +68,5 @@ bool AddressHistory::save() const
     QByteArray data = QByteArray::number(m_addresses.size()) + "\r\n";
     for (const QString &address : m_addresses)
         data += address.toUtf8() + "\r\n";
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(data);
-    return file.commit();
+    return replaceFile(m_path, data);
 }

@@ -99,8 +99,8 @@ QStringList FavouriteStore::subFolders(const QString &folder) const
     // The program this follows took names without an extension as folders, so
     // a dotted folder was missing and a plain file showed as a folder. We ask
     // the file system instead. Links are left out: they could lead outside.
-    return QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                               ListingOrder);
+    return QDir(dir).entryList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks, ListingOrder);
 }
 
 QStringList FavouriteStore::favourites(const QString &folder) const
@@ -227,12 +227,22 @@ FavouriteResult FavouriteStore::moveFavourite(const QString &folder, const QStri
     return {true, {}, {}};
 }
 
-FavouriteResult FavouriteStore::newFolder(const QString &parent, const QString &name) const
+QString FavouriteStore::folderNameProblem(const QString &name)
 {
     if (!isValidFolderName(name))
-        return {false, folderNameWarning(), {}};
+        return folderNameWarning();
+    // These would name no new folder, or one outside the favourites.
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Type the name of the new folder.");
     if (!isSafeComponent(name))
-        return {false, QStringLiteral("A folder can not be named \"%1\".").arg(name), {}};
+        return QStringLiteral("A folder can not be named \"%1\".").arg(name);
+    return {};
+}
+
+FavouriteResult FavouriteStore::newFolder(const QString &parent, const QString &name) const
+{
+    if (const QString problem = folderNameProblem(name); !problem.isEmpty())
+        return {false, problem, {}};
     const QString dir = folderPath(parent);
     if (dir.isEmpty())
         return {false, QStringLiteral("The folder must stay in the favorites folder."), {}};

@@ -52,6 +52,8 @@ public:
 
     static QString cleanedFavouriteName(const QString &typedName);
     static bool isValidFolderName(const QString &name);
+    // What is wrong with a new folder's name; empty when a folder can have it.
+    static QString folderNameProblem(const QString &name);
     // The address in a favourite file's contents; empty when no line has one.
     static QString addressIn(const QByteArray &contents);
     static QByteArray favouriteContents(const QString &address);

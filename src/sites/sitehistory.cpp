@@ -1,7 +1,8 @@
 #include "sites/sitehistory.h"
 
+#include "platform/replacefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -50,22 +51,12 @@ void SiteHistory::record(const QString &path, int limit)
         m_paths.append(path);
 }
 
-bool SiteHistory::save(const QString &path, QString *error) const
+bool SiteHistory::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    QByteArray data;
     for (const QString &p : m_paths)
-        file.write(p.toUtf8() + "\r\n");
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+        data += p.toUtf8() + "\r\n";
+    return replaceFile(path, data);
 }
 
 QStringList SiteHistory::reloadEntries(const QString &currentSitePath) const
@@ -78,13 +69,7 @@ QStringList SiteHistory::reloadEntries(const QString &currentSitePath) const
     return entries;
 }
 
-bool writeSiteFile(const QString &path, QString *error)
+bool writeSiteFile(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return replaceFile(path, {});
 }

@@ -19,7 +19,7 @@ public:
     // to the end; the oldest goes when `limit` entries are kept already.
     void record(const QString &path, int limit);
     // Replaces the file with one path a line, CR LF.
-    bool save(const QString &path, QString *error = nullptr) const;
+    bool save(const QString &path) const;
 
     // The Reload submenu's captions, newest first: a counter from 0, a blank
     // and the path, leaving out the site on show.
@@ -33,4 +33,4 @@ private:
 
 // Writes a site file. A site holds nothing yet: the file records only that
 // the site was saved under that name.
-bool writeSiteFile(const QString &path, QString *error = nullptr);
+bool writeSiteFile(const QString &path);

@@ -1,9 +1,9 @@
 #include "store/historyfile.h"
 
+#include "platform/replacefile.h"
 #include "settings/textrules.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QList<HistoryEntry> loadHistoryFile(const QString &path, int limit, bool *found)
 {
@@ -34,14 +34,10 @@ QList<HistoryEntry> loadHistoryFile(const QString &path, int limit, bool *found)
 
 bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray data;
     for (const HistoryEntry &e : entries) {
         data += QByteArray::number(e.icon) + "\r\n";
         data += e.name.toUtf8() + "\r\n";
     }
-    file.write(data);
-    return file.commit();
+    return replaceFile(path, data);
 }

@@ -24,19 +24,19 @@ FailuresDialog::FailuresDialog(const QString &searchName, const QList<QPair<QStr
     auto *label = new QLabel(intro, this);
     label->setObjectName(QStringLiteral("Label1"));
 
-    m_model = new QStandardItemModel(0, 2, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Reason")});
+    auto *model = new QStandardItemModel(0, 2, this);
+    model->setHorizontalHeaderLabels({QStringLiteral("Address"), QStringLiteral("Reason")});
     for (const auto &f : failures) {
         auto *address = new QStandardItem(f.first);
         address->setToolTip(f.first);
         address->setEditable(false);
         auto *reason = new QStandardItem(f.second);
         reason->setEditable(false);
-        m_model->appendRow({address, reason});
+        model->appendRow({address, reason});
     }
     m_view = new QTreeView(this);
     m_view->setObjectName(QStringLiteral("ListView1"));
-    m_view->setModel(m_model);
+    m_view->setModel(model);
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);
     m_view->setSortingEnabled(true);

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QPair>
 
-class QStandardItemModel;
 class QTreeView;
 
 // "Not saved": the addresses the open search found but did not save, and
@@ -20,5 +19,4 @@ public:
 
 private:
     QTreeView *m_view = nullptr;
-    QStandardItemModel *m_model = nullptr;
 };

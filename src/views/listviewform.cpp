@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 
+#include "app/messagebox.h"
 #include "settings/settings.h"
 #include "store/currentsearch.h"
 #include "views/picturedetailview.h"
@@ -18,7 +19,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QToolBar>
@@ -591,9 +591,7 @@ QRect TlistviewForm::clientGeometry() const
 
 void TlistviewForm::warn(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, CurrentSearch::productLabel(), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.exec();
+    programMessage(this, QMessageBox::Warning, text);
 }
 
 void TlistviewForm::closeEvent(QCloseEvent *event)

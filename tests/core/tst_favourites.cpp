@@ -1,26 +1,10 @@
 #include "sites/favouritestore.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
-
-} // namespace
 
 class TestFavourites : public QObject
 {
@@ -105,7 +89,7 @@ void TestFavourites::readRule()
 {
     QFETCH(QByteArray, contents);
     QFETCH(QString, address);
-    writeAll(path(QStringLiteral("f.url")), contents);
+    QVERIFY(writeAll(path(QStringLiteral("f.url")), contents));
     const FavouriteResult r = FavouriteStore(m_dir->path()).readFavourite({}, QStringLiteral("f"));
     QVERIFY(r.ok);
     QCOMPARE(r.value, address);
@@ -117,10 +101,10 @@ void TestFavourites::listing()
     QVERIFY(root.mkdir(QStringLiteral("v1.2")));
     QVERIFY(root.mkdir(QStringLiteral("Plain")));
     QVERIFY(root.mkdir(QStringLiteral("x.url")));
-    writeAll(path(QStringLiteral("README")), "not a folder");
-    writeAll(path(QStringLiteral("Dogs.url")), "URL=http://dogs/");
-    writeAll(path(QStringLiteral("notes.txt")), "URL=http://no/");
-    writeAll(path(QStringLiteral("Upper.URL")), "URL=http://no/");
+    QVERIFY(writeAll(path(QStringLiteral("README")), "not a folder"));
+    QVERIFY(writeAll(path(QStringLiteral("Dogs.url")), "URL=http://dogs/"));
+    QVERIFY(writeAll(path(QStringLiteral("notes.txt")), "URL=http://no/"));
+    QVERIFY(writeAll(path(QStringLiteral("Upper.URL")), "URL=http://no/"));
 
     FavouriteStore store(m_dir->path());
     QStringList folders = store.subFolders({});
@@ -150,6 +134,8 @@ void TestFavourites::newFolder_data()
                              << QStringLiteral("A folder can not be named \"..\".");
     QTest::newRow("dot") << QStringLiteral(".") << false
                          << QStringLiteral("A folder can not be named \".\".");
+    QTest::newRow("blank") << QStringLiteral("   ") << false
+                           << QStringLiteral("Type the name of the new folder.");
 }
 
 void TestFavourites::newFolder()
@@ -193,11 +179,11 @@ void TestFavourites::namesStayInside()
     QFETCH(QString, folder);
     QTemporaryDir outside;
     QVERIFY(outside.isValid());
-    writeAll(outside.path() + QStringLiteral("/keep.url"), "URL=http://keep/");
+    QVERIFY(writeAll(outside.path() + QStringLiteral("/keep.url"), "URL=http://keep/"));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("A/B")));
     QVERIFY(QFile::link(outside.path(), path(QStringLiteral("Out"))));
     QVERIFY(QFile::link(m_dir->path(), path(QStringLiteral("Loop"))));
-    writeAll(path(QStringLiteral("A/B/mine.url")), "URL=http://mine/");
+    QVERIFY(writeAll(path(QStringLiteral("A/B/mine.url")), "URL=http://mine/"));
 
     FavouriteStore store(m_dir->path());
     QVERIFY(store.folderPath(folder).isEmpty());
@@ -218,7 +204,7 @@ void TestFavourites::namesStayInside()
 
 void TestFavourites::rootIsKept()
 {
-    writeAll(path(QStringLiteral("top.url")), "URL=http://top/");
+    QVERIFY(writeAll(path(QStringLiteral("top.url")), "URL=http://top/"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("A")));
     FavouriteStore store(m_dir->path());
 
@@ -255,7 +241,7 @@ void TestFavourites::moveChecks()
     QFETCH(QString, message);
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("A/B/C")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("AB")));
-    writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/");
+    QVERIFY(writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/"));
 
     FavouriteStore store(m_dir->path());
     const FavouriteResult r = store.moveFolder(source, destination);
@@ -269,7 +255,7 @@ void TestFavourites::moveChecks()
 void TestFavourites::moveIntoCurrentParentDoesNothing()
 {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("P/A")));
-    writeAll(path(QStringLiteral("P/A/a.url")), "URL=http://a/");
+    QVERIFY(writeAll(path(QStringLiteral("P/A/a.url")), "URL=http://a/"));
     FavouriteStore store(m_dir->path());
 
     const FavouriteResult r = store.moveFolder(QStringLiteral("P/A"), QStringLiteral("P"));
@@ -283,8 +269,8 @@ void TestFavourites::realMoveKeepsFiles()
 {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("A/Inner")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Z")));
-    writeAll(path(QStringLiteral("A/a.url")), "[InternetShortcut]\r\nURL=http://a/\r\n");
-    writeAll(path(QStringLiteral("A/Inner/b.url")), "[InternetShortcut]\r\nURL=http://b/\r\n");
+    QVERIFY(writeAll(path(QStringLiteral("A/a.url")), "[InternetShortcut]\r\nURL=http://a/\r\n"));
+    QVERIFY(writeAll(path(QStringLiteral("A/Inner/b.url")), "[InternetShortcut]\r\nURL=http://b/\r\n"));
     FavouriteStore store(m_dir->path());
 
     const FavouriteResult r = store.moveFolder(QStringLiteral("A"), QStringLiteral("Z"));
@@ -307,9 +293,9 @@ void TestFavourites::realMoveKeepsFiles()
 void TestFavourites::deleting()
 {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("A/B")));
-    writeAll(path(QStringLiteral("A/B/b.url")), "URL=http://b/");
-    writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/");
-    writeAll(path(QStringLiteral("A/keep.url")), "URL=http://keep/");
+    QVERIFY(writeAll(path(QStringLiteral("A/B/b.url")), "URL=http://b/"));
+    QVERIFY(writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/"));
+    QVERIFY(writeAll(path(QStringLiteral("A/keep.url")), "URL=http://keep/"));
     FavouriteStore store(m_dir->path());
 
     QVERIFY(store.deleteFavourite(QStringLiteral("A"), QStringLiteral("a")).ok);
@@ -326,9 +312,9 @@ void TestFavourites::movingAFavourite()
 {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("A")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("B")));
-    writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/");
-    writeAll(path(QStringLiteral("B/a.url")), "URL=http://other/");
-    writeAll(path(QStringLiteral("A/c.url")), "URL=http://c/");
+    QVERIFY(writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/"));
+    QVERIFY(writeAll(path(QStringLiteral("B/a.url")), "URL=http://other/"));
+    QVERIFY(writeAll(path(QStringLiteral("A/c.url")), "URL=http://c/"));
     FavouriteStore store(m_dir->path());
 
     const FavouriteResult itself =

@@ -2,6 +2,7 @@
 #include "crawl/picturefiles.h"
 #include "crawl/urlinfo.h"
 #include "store/searchdatabase.h"
+#include "support/testfiles.h"
 #include "support/testimages.h"
 
 #include <QBuffer>
@@ -13,19 +14,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 // Everything in a folder, hidden files too, sorted.
 QStringList entries(const QString &folder)
@@ -170,7 +158,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString folder = dir.path() + u'/';
         PictureFiles files(folder, QStringLiteral("0badcafe"));
-        writeAll(folder + QStringLiteral("image(3).jpg"), "someone else's");
+        QVERIFY(writeAll(folder + QStringLiteral("image(3).jpg"), "someone else's"));
         const QByteArray a = TestImages::jpeg(30, 30, 1);
         const QByteArray b = TestImages::jpeg(30, 30, 2);
         const QByteArray c = TestImages::jpeg(30, 30, 3);
@@ -185,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(third.row.PictureName, QStringLiteral("image(4).jpg"));
 
         // Another program takes "image.jpg" before the first is published.
-        writeAll(folder + QStringLiteral("image.jpg"), "taken meanwhile");
+        QVERIFY(writeAll(folder + QStringLiteral("image.jpg"), "taken meanwhile"));
         QCOMPARE(files.publish(first.temporary, first.row.PictureName), QStringLiteral("image(5).jpg"));
         QCOMPARE(files.publish(second.temporary, second.row.PictureName), QStringLiteral("image(2).jpg"));
         QCOMPARE(readAll(folder + QStringLiteral("image.jpg")), QByteArray("taken meanwhile"));
@@ -210,11 +198,11 @@ private Q_SLOTS:
         const QString folder = dir.path() + u'/';
         const QString token = QStringLiteral("0badcafe");
         for (const char *name : {"kept.jpg", "lost.jpg", "taken.jpg"})
-            writeAll(folder + PictureFiles::temporaryName(QLatin1String(name), token), name);
-        writeAll(folder +
-                     PictureFiles::temporaryName(QStringLiteral("other.jpg"), QStringLiteral("12345678")),
-                 "another search's");
-        writeAll(folder + QStringLiteral("taken.jpg"), "someone else's");
+            QVERIFY(writeAll(folder + PictureFiles::temporaryName(QLatin1String(name), token), name));
+        QVERIFY(writeAll(
+            folder + PictureFiles::temporaryName(QStringLiteral("other.jpg"), QStringLiteral("12345678")),
+            "another search's"));
+        QVERIFY(writeAll(folder + QStringLiteral("taken.jpg"), "someone else's"));
 
         const QStringList rows{QStringLiteral("kept.jpg"), QStringLiteral("taken.jpg")};
         const QHash<QString, QString> renamed =
@@ -240,8 +228,8 @@ private Q_SLOTS:
         row.PictureName = QStringLiteral("image.jpg");
         row.DiskDirectory = folder;
         QVERIFY(db.appendPicture(row, {}));
-        writeAll(folder + QStringLiteral("image.jpg"), "first");
-        writeAll(folder + QStringLiteral("image(3).jpg"), "");
+        QVERIFY(writeAll(folder + QStringLiteral("image.jpg"), "first"));
+        QVERIFY(writeAll(folder + QStringLiteral("image(3).jpg"), ""));
         const QString address = QStringLiteral("http://s.test/c/image.jpg");
         QVERIFY(db.TinyTableR.append({address, QString(), 0, 0, folder + QStringLiteral("image.jpg")}));
         QVERIFY(db.TinyTableR.append({address, QString(), 0, 0, folder + QStringLiteral("image(3).jpg")}));

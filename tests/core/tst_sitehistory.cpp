@@ -2,6 +2,7 @@
 #include "sites/sitehistory.h"
 #include "support/httptestserver.h"
 #include "support/testenv.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 QStringList numbered(int from, int to)
 {
@@ -89,7 +77,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
-        writeAll(path(), "3\r\nhttp://a.example/Pics/\r\nhttp://b.example/\r\nhttp://c.example/\r\n");
+        QVERIFY(
+            writeAll(path(), "3\r\nhttp://a.example/Pics/\r\nhttp://b.example/\r\nhttp://c.example/\r\n"));
         AddressHistory history;
         history.load(path(), 10);
         QSignalSpy changed(&history, &AddressHistory::changed);
@@ -118,7 +107,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, expected);
-        writeAll(path(), file);
+        QVERIFY(writeAll(path(), file));
         AddressHistory history;
         history.load(path(), 10);
         QCOMPARE(history.addresses(), expected);
@@ -126,7 +115,7 @@ private Q_SLOTS:
 
     void siteHistoryDropsBlankLines()
     {
-        writeAll(sitePath(), "/home/u/a.sit\r\n\r\n   \r\n\t/home/u/b.sit \r\n\n");
+        QVERIFY(writeAll(sitePath(), "/home/u/a.sit\r\n\r\n   \r\n\t/home/u/b.sit \r\n\n"));
         SiteHistory history;
         history.load(sitePath());
         QCOMPARE(history.paths(), (QStringList{u"/home/u/a.sit"_qs, u"/home/u/b.sit"_qs}));

@@ -16,6 +16,7 @@
 #include "sites/sitehistory.h"
 #include "store/currentsearch.h"
 #include "support/testenv.h"
+#include "support/testfiles.h"
 #include "whilemodal.h"
 
 #include <QAction>
@@ -26,22 +27,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
-}
 
 QPushButton *button(QWidget *dialog, const char *name)
 {
@@ -116,6 +106,7 @@ private Q_SLOTS:
     void organizeDragsAFavouriteOntoAFolder();
     void getFromFavoritesSetsTheAddress();
     void siteSaveAs();
+    void siteHistoryListedAtStart();
 
 private:
     static QString cats() { return QStringLiteral("http://cats.example/gallery/"); }
@@ -412,6 +403,26 @@ void TestFavouriteDialogs::siteSaveAs()
     QVERIFY(!site->saveAs());
     QCOMPARE(answerer.texts(), QStringList{SiteCommands::failureText()});
     QCOMPARE(site->siteName(), QStringLiteral("mine.sit"));
+}
+
+// The sites saved in earlier sessions are under Reload from the start.
+void TestFavouriteDialogs::siteHistoryListedAtStart()
+{
+    QTemporaryDir sites;
+    const QString folder = sites.path() + u'/';
+    QVERIFY(writeAll(folder + SiteHistory::fileName(),
+                     (folder + QStringLiteral("a.sit\r\n") + folder + QStringLiteral("b.sit\r\n")).toUtf8()));
+    QAction reload(QStringLiteral("Reload"));
+    QMenu menu;
+    SiteCommands site(folder, nullptr);
+    site.setReloadMenu(&reload, &menu);
+    site.loadHistory();
+    QVERIFY(site.isReloadEnabled());
+    QStringList entries;
+    for (QAction *entry : menu.actions())
+        entries << entry->text();
+    QCOMPARE(entries, (QStringList{QStringLiteral("0 ") + folder + QStringLiteral("b.sit"),
+                                   QStringLiteral("1 ") + folder + QStringLiteral("a.sit")}));
 }
 
 QTEST_MAIN(TestFavouriteDialogs)

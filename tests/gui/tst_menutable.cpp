@@ -370,14 +370,12 @@ void TestMenuTable::nothingElse_data()
     {
         const char *place;
         int count;
-    } places[] = {{"MainMenu1", 8},   {"Web1", 7},     {"Edit1", 12}, {"Download1", 6},
-                  {"Run1Menu", 3},    {"View1", 22},   {"Tools1", 7}, {"SetWaterpall1Menu", 5},
-                  {"Favorites1", 4},  {"Window1", 2},  {"Help1", 5},  {"PopupMenu1", 3},
-                  {"PopupMenu2", 12}, {"ToolBar1", 15}};
+    } places[] = {{"MainMenu1", 8},   {"Web1", 7},      {"Edit1", 12},      {"Download1", 6},
+                  {"Run1Menu", 3},    {"View1", 22},    {"Tools1", 7},      {"SetWaterpall1Menu", 5},
+                  {"Favorites1", 4},  {"Window1", 2},   {"Help1", 5},       {"PopupMenu1", 3},
+                  {"PopupMenu2", 12}, {"ToolBar1", 15}, {"BasketMenu1", 8}, {"BasketRun1Menu", 3}};
     for (const auto &p : places)
         QTest::newRow(p.place) << QString::fromLatin1(p.place) << p.count;
-    QTest::newRow("BasketMenu1") << QStringLiteral("BasketMenu1") << 8;
-    QTest::newRow("BasketRun1Menu") << QStringLiteral("BasketRun1Menu") << 3;
 }
 
 void TestMenuTable::nothingElse()

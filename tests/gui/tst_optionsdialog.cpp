@@ -17,13 +17,13 @@
 #include "store/searchinformation.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
+#include "support/urlrecorder.h"
 #include "views/listviewform.h"
 #include "views/picturelistmodel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -93,16 +93,6 @@ struct Fixture
         QFile f(env.settingsFile());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-};
-
-// Takes the URLs the program hands to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void openUrl(const QUrl &url) { urls << url; }
 };
 
 } // namespace
@@ -638,12 +628,10 @@ void TestOptionsDialog::buttonsSetValues()
 
 void TestOptionsDialog::helpOpensSubdirectoryPage()
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "openUrl");
+    const UrlRecorder catcher({QStringLiteral("file")});
     Fixture f;
     f.open();
     f.get<QPushButton>("HelpButton")->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls.size(), 1);
     QVERIFY(catcher.urls.at(0).toLocalFile().endsWith(u"/help/subdirectory.html"));
     QCOMPARE(catcher.urls.at(0).toLocalFile(), TForm4::helpPage());

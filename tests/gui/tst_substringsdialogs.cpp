@@ -8,13 +8,13 @@
 #include "settings/gui/form3.h"
 #include "settings/gui/form75.h"
 #include "support/testenv.h"
+#include "support/urlrecorder.h"
 #include "whilemodal.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,16 +35,6 @@ void pressAccelerator(QWidget *focus, Qt::Key key)
     QTest::keyClick(focus, key, Qt::AltModifier);
     QTest::qWait(250);
 }
-
-// Records the addresses handed to the desktop instead of opening them.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 } // namespace
 
@@ -99,16 +89,10 @@ private Q_SLOTS:
         QVERIFY(openMainWindow(m_form));
         QVERIFY(m_form->form3());
         QVERIFY(m_form->form75());
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_recorder, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_recorder, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_recorder, "open");
     }
 
     void cleanupTestCase()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         m_form->setExitWithoutAsking(true);
         m_form.reset();
     }

@@ -8,11 +8,12 @@
 #include "platform/settingsstore.h"
 #include "support/httptestserver.h"
 #include "support/testenv.h"
+#include "support/urlrecorder.h"
 #include "update/gui/checkform5.h"
 #include "update/programversion.h"
+#include "whilemodal.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -25,16 +26,6 @@
 #include <memory>
 
 namespace {
-
-// Records the addresses handed to the desktop instead of opening them.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // What the result window showed.
 struct Result
@@ -135,14 +126,10 @@ private Q_SLOTS:
             store.setValue(QStringLiteral("versionserver"), m_server.url(QStringLiteral("/updates/")));
         }
         QVERIFY(openMainWindow(m_form));
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_recorder, "open");
     }
 
     void cleanupTestCase()
     {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         m_form->setExitWithoutAsking(true);
         m_form.reset();
     }
@@ -302,31 +289,25 @@ private Q_SLOTS:
         bool bold = false;
         int productSize = 0;
         bool plainFrame = false;
-        auto *poll = new QTimer(this);
-        poll->setInterval(5);
-        connect(poll, &QTimer::timeout, this, [&] {
-            auto *about = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!about || about->objectName() != u"TForm6")
-                return;
-            poll->stop();
-            const auto label = [about](const char *name) {
-                return about->findChild<QLabel *>(QString::fromLatin1(name));
-            };
-            texts << about->windowTitle() << label("ProductName")->text() << label("Version")->text()
-                  << label("ServiceRelease")->text() << label("HomePage")->text();
-            for (int i = 1; label(qPrintable(QStringLiteral("Notice%1").arg(i))); ++i)
-                texts << label(qPrintable(QStringLiteral("Notice%1").arg(i)))->text();
-            bold = label("ProductName")->font().bold() && label("Version")->font().bold();
-            productSize = label("ProductName")->font().pixelSize();
-            plainFrame =
-                !(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                                          Qt::WindowContextHelpButtonHint));
-            QTest::mouseClick(label("HomePage"), Qt::LeftButton);
-            about->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-        });
-        poll->start();
-        action("About1")->trigger();
-        delete poll;
+        QVERIFY(whileModal([this] { action("About1")->trigger(); },
+                           [&](QDialog *about) {
+                               QCOMPARE(about->objectName(), QStringLiteral("TForm6"));
+                               const auto label = [about](const char *name) {
+                                   return about->findChild<QLabel *>(QString::fromLatin1(name));
+                               };
+                               texts << about->windowTitle() << label("ProductName")->text()
+                                     << label("Version")->text() << label("ServiceRelease")->text()
+                                     << label("HomePage")->text();
+                               for (int i = 1; label(qPrintable(QStringLiteral("Notice%1").arg(i))); ++i)
+                                   texts << label(qPrintable(QStringLiteral("Notice%1").arg(i)))->text();
+                               bold = label("ProductName")->font().bold() && label("Version")->font().bold();
+                               productSize = label("ProductName")->font().pixelSize();
+                               plainFrame = !(about->windowFlags() &
+                                              (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                               Qt::WindowContextHelpButtonHint));
+                               QTest::mouseClick(label("HomePage"), Qt::LeftButton);
+                               about->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+                           }));
 
         QCOMPARE(texts.mid(0, 5), (QStringList{"About", "Snapdredge", "Version 3.0", "(SR 100)",
                                                "https://home.snapdredge.example/"}));

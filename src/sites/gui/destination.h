@@ -12,7 +12,6 @@ class TDestination : public QDialog
 public:
     explicit TDestination(const FavouriteStore &store, QWidget *parent = nullptr);
 
-    FavouriteTree *tree() const { return m_treeView1; }
     // The chosen folder; the root while no node is selected.
     QString folder() const { return m_folder; }
 

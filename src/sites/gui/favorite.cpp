@@ -38,7 +38,7 @@ TFavorite::TFavorite(const FavouriteStore &store, QWidget *parent) : QDialog(par
     m_treeView1 = new FavouriteTree(store, this);
     m_treeView1->setAcceptsFavourites(true);
     m_listView1 = new FavouriteList(store, 200, this);
-    m_listView1->setDraggable(true);
+    m_listView1->setDragEnabled(true);
 
     const auto button = [this](const char *name, const char *text) {
         auto *b = new QPushButton(QString::fromLatin1(text), this);

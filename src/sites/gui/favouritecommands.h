@@ -14,8 +14,6 @@ class FavouriteCommands
 public:
     FavouriteCommands(const QString &favouritesFolder, QWidget *window);
 
-    const FavouriteStore &store() const { return m_store; }
-
     // Add To Favorites for a search; the cleaned name it was saved under.
     std::optional<QString> add(const QString &searchName, const QString &startAddress) const;
     void organize() const;

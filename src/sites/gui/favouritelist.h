@@ -17,7 +17,6 @@ public:
     QString folder() const { return m_folder; }
     // The selected row's caption, or an empty text.
     QString selectedCaption() const;
-    void setDraggable(bool on) { setDragEnabled(on); }
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

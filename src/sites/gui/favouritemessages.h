@@ -1,23 +1,14 @@
 #pragma once
 
-#include "store/currentsearch.h"
+#include "app/messagebox.h"
 
-#include <QMessageBox>
-
-// The favourites dialogs' message boxes, titled like the main window's.
-inline void showFavouriteMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text)
-{
-    QMessageBox box(icon, CurrentSearch::productLabel(), text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    box.exec();
-}
-
+// The favourites dialogs' message boxes.
 inline void favouriteWarning(QWidget *parent, const QString &text)
 {
-    showFavouriteMessage(parent, QMessageBox::Warning, text);
+    programMessage(parent, QMessageBox::Warning, text);
 }
 
 inline void favouriteError(QWidget *parent, const QString &text)
 {
-    showFavouriteMessage(parent, QMessageBox::Critical, text);
+    programMessage(parent, QMessageBox::Critical, text);
 }

@@ -70,11 +70,6 @@ QString FavouriteTree::folderOf(const QTreeWidgetItem *item) const
     return item ? item->data(0, FolderRole).toString() : QString();
 }
 
-QString FavouriteTree::selectedPath() const
-{
-    return m_store.folderPath(selectedFolder());
-}
-
 QTreeWidgetItem *FavouriteTree::addFolder(QTreeWidgetItem *parent, const QString &name)
 {
     auto *item = new QTreeWidgetItem(parent, {name});

@@ -24,8 +24,6 @@ public:
     // The folder of a node; the root's for none.
     QString folderOf(const QTreeWidgetItem *item) const;
     QString selectedFolder() const { return folderOf(currentItem()); }
-    // The absolute path of the selected node's folder (the root's for none).
-    QString selectedPath() const;
     bool isRootSelected() const { return !currentItem() || currentItem() == root(); }
 
     // Reads the node's sub-folders unless it has children already.

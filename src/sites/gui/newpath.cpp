@@ -37,22 +37,10 @@ Tnewpath::Tnewpath(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-QString Tnewpath::problemWith(const QString &name)
-{
-    if (!FavouriteStore::isValidFolderName(name))
-        return FavouriteStore::folderNameWarning();
-    // These would name no new folder, or one outside the favourites.
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("Type the name of the new folder.");
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("A folder can not be named \"%1\".").arg(name);
-    return {};
-}
-
 void Tnewpath::done(int result)
 {
     if (result == QDialog::Accepted) {
-        const QString problem = problemWith(m_edit1->text());
+        const QString problem = FavouriteStore::folderNameProblem(m_edit1->text());
         if (!problem.isEmpty()) {
             favouriteWarning(this, problem);
             m_edit1->setFocus();

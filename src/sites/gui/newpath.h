@@ -15,8 +15,6 @@ public:
     explicit Tnewpath(QWidget *parent = nullptr);
 
     QString name() const { return m_name; }
-    // The warning for a name, or an empty text when a folder can have it.
-    static QString problemWith(const QString &name);
 
     void done(int result) override;
 

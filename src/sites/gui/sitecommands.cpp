@@ -1,5 +1,6 @@
 #include "sites/gui/sitecommands.h"
 
+#include "app/messagebox.h"
 #include "sites/gui/favouritemessages.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@ SiteCommands::SiteCommands(const QString &sitesFolder, QWidget *window, QObject 
 void SiteCommands::loadHistory()
 {
     m_history.load(m_sitesFolder + SiteHistory::fileName());
+    rebuildReloadMenu();
 }
 
 void SiteCommands::setReloadMenu(QAction *entry, QMenu *menu)
@@ -49,11 +51,9 @@ QString SiteCommands::choosePath()
         const QString path = m_choosePath(m_siteFolder, m_siteName);
         if (path.isEmpty() || !QFileInfo::exists(path))
             return path;
-        QMessageBox box(QMessageBox::Warning, CurrentSearch::productLabel(),
-                        path + QStringLiteral(" has existed. Do you want to overwrite it?"),
-                        QMessageBox::Yes | QMessageBox::No, m_window);
-        box.setObjectName(QStringLiteral("MessageBox"));
-        if (box.exec() == QMessageBox::Yes)
+        if (programMessage(m_window, QMessageBox::Warning,
+                           path + QStringLiteral(" has existed. Do you want to overwrite it?"),
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
             return path;
     }
 }
@@ -89,18 +89,16 @@ void SiteCommands::rebuildReloadMenu()
 {
     if (!m_reload)
         return;
-    if (m_reloadMenu)
-        m_reloadMenu->clear();
-    const QStringList entries = m_history.reloadEntries(m_siteFolder + m_siteName);
     m_reloadEnabled = !m_history.paths().isEmpty();
     // Qt keeps a hidden entry disabled whatever it is told; the state is
     // kept here for the day the entry is shown.
     m_reload->setEnabled(m_reloadEnabled);
+    if (!m_reloadMenu)
+        return;
+    m_reloadMenu->clear();
     if (!m_reloadEnabled)
         return;
     // Reloading a site reads nothing yet: the entries only show the sites.
-    for (const QString &entry : entries) {
-        if (m_reloadMenu)
-            m_reloadMenu->addAction(entry);
-    }
+    for (const QString &entry : m_history.reloadEntries(m_siteFolder + m_siteName))
+        m_reloadMenu->addAction(entry);
 }

@@ -23,11 +23,10 @@ public:
 
     SiteCommands(const QString &sitesFolder, QWidget *window, QObject *parent = nullptr);
 
-    // Reads "sitehistory.txt" of the sites folder; at every start.
+    // Reads "sitehistory.txt" of the sites folder and lists it under Reload;
+    // at every start, after setReloadMenu.
     void loadHistory();
-    const SiteHistory &history() const { return m_history; }
     QString siteName() const { return m_siteName; }
-    QString siteFolder() const { return m_siteFolder; }
     void setHistoryLimit(int limit) { m_limit = limit; }
     // The Reload entry and its submenu, rebuilt after every Save as.
     void setReloadMenu(QAction *entry, QMenu *menu);

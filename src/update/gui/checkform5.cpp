@@ -69,7 +69,6 @@ void TcheckForm5::showProgress(int percent)
 
 void TcheckForm5::checkFinished(bool ok)
 {
-    m_ok = ok;
     if (ok)
         accept();
     else

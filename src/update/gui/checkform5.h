@@ -10,7 +10,8 @@ class QPushButton;
 
 // "Check the latest version ": asks the version server for its document as
 // soon as it shows and closes itself when the answer is in, has failed or
-// was cancelled. answer() then holds what the server said.
+// was cancelled. It is accepted only for an answer with a download address,
+// which answer() then holds.
 class TcheckForm5 : public QDialog
 {
     Q_OBJECT
@@ -18,7 +19,6 @@ public:
     explicit TcheckForm5(const QString &address, QWidget *parent = nullptr);
 
     const VersionAnswer &answer() const { return m_check.answer(); }
-    bool succeeded() const { return m_ok; }
     VersionCheck &check() { return m_check; }
 
     void reject() override;
@@ -35,5 +35,4 @@ private:
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
     bool m_started = false;
-    bool m_ok = false;
 };

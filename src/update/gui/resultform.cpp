@@ -29,10 +29,10 @@ Tresultform::Tresultform(const VersionAnswer &answer, const QString &ownVersion,
     setModal(true);
 
     // Two pages and no tabs: only one of them ever shows.
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addWidget(makeSamePage());
-    m_pages->addWidget(makeNewPage());
+    auto *pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->addWidget(makeSamePage());
+    pages->addWidget(makeNewPage());
 
     auto *download = new QPushButton(QStringLiteral("&Download Now!"), this);
     download->setObjectName(QStringLiteral("Button1"));
@@ -43,7 +43,7 @@ Tresultform::Tresultform(const VersionAnswer &answer, const QString &ownVersion,
     connect(close, &QPushButton::clicked, this, &Tresultform::reject);
 
     const bool same = answer.isSameVersion(ownVersion);
-    m_pages->setCurrentIndex(same ? 0 : 1);
+    pages->setCurrentIndex(same ? 0 : 1);
     download->setVisible(!same);
     download->setEnabled(answer.downloadUrl().isValid());
     close->setText(same ? QStringLiteral("&Ok") : QStringLiteral("&Cancel"));
@@ -53,7 +53,7 @@ Tresultform::Tresultform(const VersionAnswer &answer, const QString &ownVersion,
     buttons->addWidget(download);
     buttons->addWidget(close);
     auto *column = new QVBoxLayout(this);
-    column->addWidget(m_pages);
+    column->addWidget(pages);
     column->addLayout(buttons);
 }
 

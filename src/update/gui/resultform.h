@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QPushButton;
-class QStackedWidget;
 
 // "Version Information": the server has the version we run (page 1, one
 // button "&Ok"), or another one (page 2 with its version and date, and
@@ -22,5 +21,4 @@ private:
     void downloadNow();
 
     VersionAnswer m_answer;
-    QStackedWidget *m_pages = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "update/gui/updatecommands.h"
 
-#include "store/currentsearch.h"
+#include "app/messagebox.h"
 #include "update/companions.h"
 #include "update/gui/checkform5.h"
 #include "update/gui/form6.h"
@@ -9,7 +9,6 @@
 #include "update/updateaddresses.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
 UpdateCommands::UpdateCommands(QWidget *window, const QString &programFolder)
@@ -17,28 +16,19 @@ UpdateCommands::UpdateCommands(QWidget *window, const QString &programFolder)
 {
 }
 
-int UpdateCommands::message(int icon, const QString &text, bool yesNo)
-{
-    QMessageBox box(QMessageBox::Icon(icon), CurrentSearch::productLabel(), text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, m_window);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    return box.exec();
-}
-
 void UpdateCommands::checkLatestVersion()
 {
-    if (message(QMessageBox::Question, QStringLiteral("Check the latest version of itself. Are you sure? "),
-                true) != QMessageBox::Yes)
+    if (programMessage(m_window, QMessageBox::Question,
+                       QStringLiteral("Check the latest version of itself. Are you sure? "),
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const UpdateAddresses addresses = UpdateAddresses::load();
     TcheckForm5 check(VersionCheck::documentAddress(addresses.versionserver), m_window);
-    check.exec();
-    m_lastAnswer = check.succeeded() ? check.answer() : VersionAnswer();
     // A failed or cancelled check says nothing: the user asked for news, and
-    // there is none.
-    if (!m_lastAnswer.hasDownload())
+    // there is none. Only an answer with a download address accepts the window.
+    if (check.exec() != QDialog::Accepted)
         return;
-    Tresultform result(m_lastAnswer, ownVersionString(), m_window);
+    Tresultform result(check.answer(), ownVersionString(), m_window);
     result.exec();
 }
 
@@ -61,12 +51,12 @@ bool UpdateCommands::startSightfinder()
     case Companions::Launch::NoPlace:
         return false;
     case Companions::Launch::Missing:
-        message(QMessageBox::Warning, QStringLiteral("Sightfinder does not exist."), false);
+        programMessage(m_window, QMessageBox::Warning, QStringLiteral("Sightfinder does not exist."));
         return false;
     case Companions::Launch::Failed:
         // The program stays: ending it for a companion that never came would
         // leave the user with neither.
-        message(QMessageBox::Warning, QStringLiteral("Sightfinder could not be started."), false);
+        programMessage(m_window, QMessageBox::Warning, QStringLiteral("Sightfinder could not be started."));
         return false;
     }
     return false;
@@ -78,15 +68,15 @@ void UpdateCommands::startNewsreaper()
     case Companions::Launch::Started:
         return;
     case Companions::Launch::Failed:
-        message(QMessageBox::Warning, QStringLiteral("Newsreaper could not be started."), false);
+        programMessage(m_window, QMessageBox::Warning, QStringLiteral("Newsreaper could not be started."));
         return;
     case Companions::Launch::Missing:
     case Companions::Launch::NoPlace:
         break;
     }
-    if (message(QMessageBox::Information,
-                QStringLiteral("Newsreaper does not exist on your hard disk. Do you want to download the "
-                               "newest version of Newsreaper now?"),
-                true) == QMessageBox::Yes)
+    if (programMessage(m_window, QMessageBox::Information,
+                       QStringLiteral("Newsreaper does not exist on your hard disk. Do you want to download "
+                                      "the newest version of Newsreaper now?"),
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         QDesktopServices::openUrl(QUrl(UpdateAddresses::load().newsreaperinstaller.trimmed()));
 }

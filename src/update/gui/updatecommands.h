@@ -1,7 +1,5 @@
 #pragma once
 
-#include "update/versionanswer.h"
-
 #include <QObject>
 
 class QWidget;
@@ -22,13 +20,7 @@ public:
     bool startSightfinder();
     void startNewsreaper();
 
-    // What the last version check brought; no download address when it failed.
-    const VersionAnswer &lastAnswer() const { return m_lastAnswer; }
-
 private:
-    int message(int icon, const QString &text, bool yesNo);
-
     QWidget *m_window;
     QString m_programFolder;
-    VersionAnswer m_lastAnswer;
 };
