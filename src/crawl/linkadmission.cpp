@@ -9,8 +9,6 @@ AdmissionRules AdmissionRules::from(const Settings &settings, const QString &sit
     rules.jpg = settings.jpg;
     rules.gif = settings.gif;
     rules.png = settings.png;
-    rules.webp = settings.webp;
-    rules.avif = settings.avif;
     rules.urlInclude = settings.urlIncludeText;
     rules.allUrls = settings.urllink;
     rules.siteRoot = siteRoot;
@@ -31,10 +29,10 @@ Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionL
     }
     const bool fits = address.size() < QueuedAddressLimit;
     if (isPictureClass(link.addressClass)) {
-        const bool wanted =
-            (link.addressClass == ClassGif && rules.gif) || (link.addressClass == ClassJpeg && rules.jpg) ||
-            (link.addressClass == ClassPng && rules.png) || (link.addressClass == ClassWebp && rules.webp) ||
-            (link.addressClass == ClassAvif && rules.avif);
+        const bool wanted = (link.addressClass == ClassGif && rules.gif) ||
+                            (link.addressClass == ClassJpeg && rules.jpg) ||
+                            (link.addressClass == ClassPng && rules.png) || link.addressClass == ClassWebp ||
+                            link.addressClass == ClassAvif;
         if (!wanted) {
             refusal = Refusal::Type;
             return Admission::Ignore;

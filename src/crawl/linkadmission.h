@@ -11,8 +11,7 @@ struct AdmissionRules
     bool jpg = true;
     bool gif = true;
     bool png = true;
-    bool webp = true;
-    bool avif = true;
+    // WebP and AVIF have no switch: they are always taken.
     // Picture addresses must contain it, unless it is empty or holds "+"
     // (a keyword search, which tests no address).
     QString urlInclude;

@@ -161,26 +161,6 @@ inline bool hasOuterBlank(QStringView s)
     return !s.isEmpty() && (s.front().unicode() <= 0x20 || s.back().unicode() <= 0x20);
 }
 
-// What a browser does to an address before it parses it: tabs and line breaks
-// vanish, leading and trailing control characters and blanks are cut.
-QString cleanAddress(QStringView s)
-{
-    QString out;
-    out.reserve(s.size());
-    for (const QChar ch : s) {
-        const char16_t c = ch.unicode();
-        if (c != u'\t' && c != u'\n' && c != u'\r')
-            out += ch;
-    }
-    qsizetype b = 0;
-    qsizetype e = out.size();
-    while (b < e && out[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && out[e - 1].unicode() <= 0x20)
-        --e;
-    return out.sliced(b, e - b);
-}
-
 // Resolution of a clean (see cleanAddress) base and reference through QUrl.
 QString resolveWithQUrl(const QString &base, const QString &reference)
 {
@@ -275,6 +255,26 @@ bool endsWithNoCase(QStringView s, QStringView upperSuffix)
 }
 
 } // namespace
+
+QString cleanAddress(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20)
+        --e;
+    s = s.sliced(b, e - b);
+    if (!s.contains(u'\t') && !s.contains(u'\n') && !s.contains(u'\r'))
+        return s.toString();
+    QString out;
+    out.reserve(s.size());
+    for (const QChar ch : s) {
+        if (ch != u'\t' && ch != u'\n' && ch != u'\r')
+            out += ch;
+    }
+    return out;
+}
 
 QString addressFolder(QStringView address)
 {

@@ -12,6 +12,10 @@
 // Also the web folder a saved picture is recorded under.
 QString addressFolder(QStringView address);
 
+// What a browser does to an address before it parses it: tabs and line breaks
+// vanish, leading and trailing control characters and blanks are cut.
+QString cleanAddress(QStringView s);
+
 // Resolves `reference` the way a browser would before fetching it: relative to
 // `base` (the address of the page the reference was found on, or a folder),
 // with "..", ".", protocol-relative and query-only references, fragments
@@ -29,7 +33,7 @@ QString resolveAddress(QStringView base, QStringView reference);
 QString resolveAddressGeneral(QStringView base, QStringView reference);
 
 // What an address is fetched as (AddressClass in crawl/urlinfo.h), by its ending:
-// any "?" makes it a page; then jpg/jpeg, gif, png, htm/html, a final "/",
+// any "?" makes it a page; then jpg/jpeg, gif, png, .webp, .avif, htm/html, a final "/",
 // .exe/.mpg/mpeg (other); anything else is a page.
 int addressClass(QStringView address);
 

@@ -260,28 +260,6 @@ QString decodeReferences(const QString &text)
     return out;
 }
 
-// A decoded reference as a browser would fetch it: without tabs and line
-// breaks, without surrounding blanks and without its fragment.
-QString cleanReference(QStringView decoded)
-{
-    qsizetype b = 0;
-    qsizetype e = decoded.size();
-    while (b < e && decoded[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && decoded[e - 1].unicode() <= 0x20)
-        --e;
-    decoded = decoded.sliced(b, e - b);
-    if (!decoded.contains(u'\t') && !decoded.contains(u'\n') && !decoded.contains(u'\r'))
-        return decoded.toString();
-    QString text;
-    text.reserve(decoded.size());
-    for (const QChar ch : decoded) {
-        if (ch != u'\t' && ch != u'\n' && ch != u'\r')
-            text += ch;
-    }
-    return text;
-}
-
 // What goes into the urlinfo text: "|" separates its fields.
 QString finishReference(QString text)
 {
@@ -294,7 +272,7 @@ QString finishReference(QString text)
 
 // A data: address holds its content itself (lazy-loading pages put a blank
 // picture in every SRC): there is nothing to fetch, so it counts as none.
-bool isDataAddress(const QString &reference)
+bool isDataAddress(QStringView reference)
 {
     return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
@@ -313,7 +291,7 @@ QString referenceOf(QByteArrayView value)
     }
     QString reference = plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' '))
                             ? finishReference(QString::fromLatin1(value))
-                            : finishReference(cleanReference(decodeReferences(decodeBytes(value))));
+                            : finishReference(cleanAddress(decodeReferences(decodeBytes(value))));
     if (isDataAddress(reference))
         return {};
     return reference;
@@ -325,8 +303,7 @@ bool namesNothing(QStringView url)
 {
     while (!url.isEmpty() && url.front().unicode() <= 0x20)
         url = url.sliced(1);
-    return url.isEmpty() || url.front() == u'#' ||
-           url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+    return url.isEmpty() || url.front() == u'#' || isDataAddress(url);
 }
 
 bool isSpace(char c)
@@ -752,7 +729,7 @@ private:
                 best = &candidate;
         }
         if (best)
-            choice.offer(finishReference(cleanReference(best->url)), best->kind, best->size);
+            choice.offer(finishReference(cleanAddress(best->url)), best->kind, best->size);
     }
 
     // The thumbnail an IMG shows: its src (or the stand-in of a lazy picture);
@@ -798,19 +775,13 @@ private:
             return;
         }
 
-        urlinfo info;
-        info.address = resolveAddress(m_pageAddress, reference);
+        const urlinfo info = recordOf(reference, addressClass(reference), width, height);
         if (info.address.isEmpty())
             return;
         // A lazy picture usually has a twin in <noscript> for browsers without
         // scripts, just before or after it; one of them is enough.
-        if ((m_inNoscript || m_lastPictureInNoscript) && m_inNoscript != m_lastPictureInNoscript &&
-            info.address == m_lastPicture)
+        if (m_inNoscript != m_lastPictureInNoscript && info.address == m_lastPicture)
             return;
-        info.referrer = m_pageAddress;
-        info.addressClass = addressClass(reference);
-        info.width = width;
-        info.height = height;
         if (append(info)) {
             m_lastPicture = info.address;
             m_lastPictureInNoscript = m_inNoscript;
@@ -918,31 +889,33 @@ private:
         }
     }
 
-    void add(const QString &address, int addressKind, int width, int height)
+    // The record of `reference` found on this page; its address is empty when
+    // the reference resolves to none.
+    urlinfo recordOf(const QString &reference, int addressKind, int width, int height) const
     {
         urlinfo info;
-        info.address = resolveAddress(m_pageAddress, address);
-        if (info.address.isEmpty())
-            return;
+        info.address = resolveAddress(m_pageAddress, reference);
         info.referrer = m_pageAddress;
         info.addressClass = addressKind;
         info.width = width;
         info.height = height;
-        append(info);
+        return info;
+    }
+
+    void add(const QString &address, int addressKind, int width, int height)
+    {
+        const urlinfo info = recordOf(address, addressKind, width, height);
+        if (!info.address.isEmpty())
+            append(info);
     }
 
     // The small picture is the address; the link around it is kept, as written,
     // as the link target that the big-picture pass follows later.
     void addThumbnail(const QString &src, const ImgTag &tag, const QString &linkAddress, int linkKind)
     {
-        urlinfo info;
-        info.address = resolveAddress(m_pageAddress, src);
+        urlinfo info = recordOf(src, addressClass(src), declaredSize(tag.width), declaredSize(tag.height));
         if (info.address.isEmpty())
             return;
-        info.referrer = m_pageAddress;
-        info.addressClass = addressClass(src);
-        info.width = declaredSize(tag.width);
-        info.height = declaredSize(tag.height);
         info.hasLinkTarget = true;
         info.linkAddress = protectLinkTarget(linkAddress);
         info.linkClass = linkKind;
@@ -1010,6 +983,7 @@ void PageScanner::scanPage(QByteArrayView text, const QString &pageAddress, cons
                            ScanResult &result)
 {
     result.found.clear();
+    result.refusedBySize.clear();
     PageScan scan(text, pageAddress, options, result);
     scan.run();
 }

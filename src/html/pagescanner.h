@@ -45,7 +45,8 @@ class PageScanner
 {
 public:
     // Fills result.found with what `text` (the page fetched from `pageAddress`)
-    // offers, after the depth, size and link-text rules of `options`. A TITLE on
+    // offers, after the depth, size and link-text rules of `options`, and
+    // result.refusedBySize with what the size rules left out. A TITLE on
     // the page may set result.searchName; otherwise it is left as it was, so a
     // title read by findSubstringRange into the same result stays.
     void scanPage(QByteArrayView text, const QString &pageAddress, const ScanOptions &options,

@@ -52,22 +52,19 @@ bool CookieFile::load(const QString &path, QString *error)
     return true;
 }
 
-bool CookieFile::matches(const Cookie &cookie, const QUrl &url, qint64 now)
+namespace {
+
+// The address is taken apart once per request, not once per cookie.
+bool matches(const CookieFile::Cookie &cookie, bool https, const QString &host, const QString &path,
+             qint64 now)
 {
     if (cookie.expires != 0 && cookie.expires < now)
         return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != u"http" && scheme != u"https")
+    if (cookie.secure && !https)
         return false;
-    if (cookie.secure && scheme != u"https")
-        return false;
-    const QString host = url.host().toLower();
     const bool domainOk = host == cookie.domain || (cookie.subdomains && host.endsWith(u'.' + cookie.domain));
     if (!domainOk)
         return false;
-    QString path = url.path(QUrl::FullyEncoded);
-    if (path.isEmpty())
-        path = QStringLiteral("/");
     if (!path.startsWith(cookie.path))
         return false;
     // "/shop" is no prefix of "/shopping".
@@ -75,13 +72,28 @@ bool CookieFile::matches(const Cookie &cookie, const QUrl &url, qint64 now)
            path.at(cookie.path.size()) == u'/';
 }
 
-QByteArray CookieFile::headerFor(const QUrl &url, qint64 now) const
+} // namespace
+
+QList<const CookieFile::Cookie *> CookieFile::cookiesFor(const QUrl &url, qint64 now) const
 {
     QList<const Cookie *> sent;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return sent;
+    const QString host = url.host().toLower();
+    QString path = url.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
     for (const Cookie &c : m_cookies) {
-        if (matches(c, url, now))
+        if (matches(c, scheme == u"https", host, path, now))
             sent << &c;
     }
+    return sent;
+}
+
+QByteArray CookieFile::headerFor(const QUrl &url, qint64 now) const
+{
+    QList<const Cookie *> sent = cookiesFor(url, now);
     std::stable_sort(sent.begin(), sent.end(),
                      [](const Cookie *a, const Cookie *b) { return a->path.size() > b->path.size(); });
     QByteArray header;

@@ -28,13 +28,13 @@ public:
     // False with the reason when the file cannot be read; lines that are
     // no cookie are passed over.
     bool load(const QString &path, QString *error);
-    void add(const Cookie &cookie) { m_cookies.append(cookie); }
     const QList<Cookie> &cookies() const { return m_cookies; }
 
-    // The value of a Cookie header for this address at `now` (Unix seconds),
-    // the longest paths first; empty when no cookie goes there.
+    // The cookies that go to this address at `now` (Unix seconds), in file order.
+    QList<const Cookie *> cookiesFor(const QUrl &url, qint64 now) const;
+    // The value of a Cookie header for this address at `now`, the longest
+    // paths first; empty when no cookie goes there.
     QByteArray headerFor(const QUrl &url, qint64 now) const;
-    static bool matches(const Cookie &cookie, const QUrl &url, qint64 now);
 
 private:
     QList<Cookie> m_cookies;

@@ -13,11 +13,8 @@ QList<QNetworkCookie> FileCookieJar::cookiesForUrl(const QUrl &url) const
     QList<QNetworkCookie> out;
     if (!m_cookies)
         return out;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (const CookieFile::Cookie &c : m_cookies->cookies()) {
-        if (CookieFile::matches(c, url, now))
-            out.append(QNetworkCookie(c.name, c.value));
-    }
+    for (const CookieFile::Cookie *c : m_cookies->cookiesFor(url, QDateTime::currentSecsSinceEpoch()))
+        out.append(QNetworkCookie(c->name, c->value));
     return out;
 }
 

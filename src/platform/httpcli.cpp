@@ -588,9 +588,8 @@ bool HttpCli::parseHead(const QByteArray &head)
     if (m_status < 200)
         return true;
 
-    const auto is = [](QByteArrayView name, const char *wanted) {
-        const qsizetype n = qstrlen(wanted);
-        return name.size() == n && qstrnicmp(name.data(), n, wanted, n) == 0;
+    const auto is = [](QByteArrayView name, QByteArrayView wanted) {
+        return name.compare(wanted, Qt::CaseInsensitive) == 0;
     };
     QByteArray type;
     QByteArray length;

@@ -1,5 +1,7 @@
 #include "settings/droppedtext.h"
 
+#include "settings/textrules.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -38,8 +40,10 @@ QUrl firstListedUrl(const QByteArray &list)
     return {};
 }
 
+} // namespace
+
 // The first web link of the drop, in the formats browsers give a link.
-QString droppedLink(const QMimeData &data)
+QString droppedAddress(const QMimeData &data)
 {
     if (data.hasFormat(UriList)) {
         const QUrl first = firstListedUrl(data.data(UriList));
@@ -54,32 +58,13 @@ QString droppedLink(const QMimeData &data)
     return {};
 }
 
-// Blanks and control characters at both ends, as the keyword rule trims.
-QString trimmedPiece(const QString &piece)
-{
-    qsizetype from = 0;
-    qsizetype to = piece.size();
-    while (from < to && piece.at(from).unicode() <= u' ')
-        ++from;
-    while (to > from && piece.at(to - 1).unicode() <= u' ')
-        --to;
-    return piece.mid(from, to - from);
-}
-
-} // namespace
-
 QString droppedText(const QMimeData &data)
 {
-    const QString link = droppedLink(data);
+    const QString link = droppedAddress(data);
     if (!link.isEmpty())
         return link;
     // Qt's text() would give a file's address from the URI list as text.
     return data.hasFormat(PlainText) ? data.text() : QString();
-}
-
-QString droppedAddress(const QMimeData &data)
-{
-    return droppedLink(data);
 }
 
 bool carriesDroppedText(const QMimeData &data)
@@ -105,7 +90,7 @@ DroppedSubstrings substringsFromDrop(const QString &text)
     qsizetype start = 0;
     for (qsizetype end = text.indexOf(u"\r\n"); end >= 0; end = text.indexOf(u"\r\n", start)) {
         const QString piece = text.mid(start, end - start);
-        const QString trimmed = trimmedPiece(piece);
+        const QString trimmed = trimControls(piece);
         if (!trimmed.isEmpty()) {
             result.lines << trimmed;
             result.text += u' ' + piece;
@@ -113,7 +98,7 @@ DroppedSubstrings substringsFromDrop(const QString &text)
         start = end + 2;
     }
     const QString rest = text.mid(start);
-    result.lines << trimmedPiece(rest);
+    result.lines << trimControls(rest);
     result.text += u' ' + rest + QStringLiteral("  ");
     return result;
 }

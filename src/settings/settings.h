@@ -45,9 +45,6 @@ public:
 
     // Held here but never stored.
     bool png = true;
-    // WebP and AVIF are taken like PNG: always.
-    bool webp = true;
-    bool avif = true;
     bool autoDetect = false;
     QString urlIncludeText;
     QString substringsText;

@@ -28,6 +28,17 @@ substrinfo readField(const QString &text, int pos)
     return result;
 }
 
+QString trimControls(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
 QByteArray byteComplement(QByteArray bytes)
 {
     for (char &c : bytes)

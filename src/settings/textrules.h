@@ -22,6 +22,10 @@ struct substrinfo
 // length + 2 when no "|" follows. A position past the end gives an empty field.
 substrinfo readField(const QString &text, int pos);
 
+// The text without the blanks and control characters (code 32 and below) at
+// either end, which QString::trimmed() would leave when they are no white space.
+QString trimControls(QStringView text);
+
 // Every byte b becomes 255 - b. Applying it twice gives back the input.
 QByteArray byteComplement(QByteArray bytes);
 

@@ -1,26 +1,11 @@
 #include "sites/sitehistory.h"
 
 #include "platform/replacefile.h"
+#include "settings/textrules.h"
 
 #include <QFile>
 
 #include <algorithm>
-
-namespace {
-
-// Blanks and control characters go at both ends, not only white space.
-QString trimControls(const QString &line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && line.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && line.at(end - 1).unicode() <= 0x20)
-        --end;
-    return line.mid(begin, end - begin);
-}
-
-} // namespace
 
 void SiteHistory::load(const QString &path)
 {

@@ -35,7 +35,8 @@ bool writeProgram(const QString &path, bool executable)
 QString startedWith(const QString &folder)
 {
     QFile file(folder + QStringLiteral("/arguments"));
-    for (int i = 0; i < 500 && !file.exists(); ++i)
+    // The shell makes the file before it writes the line into it.
+    for (int i = 0; i < 500 && file.size() == 0; ++i)
         QTest::qWait(10);
     if (!file.open(QIODevice::ReadOnly))
         return {};

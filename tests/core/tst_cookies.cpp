@@ -25,19 +25,11 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &text)
     return path;
 }
 
-HttpTestServer::Response page(const QByteArray &body)
-{
-    HttpTestServer::Response r;
-    r.body = body;
-    return r;
-}
+using Answer = HttpTestServer::Response;
 
-HttpTestServer::Response png(int seed)
+Answer png(int seed)
 {
-    HttpTestServer::Response r;
-    r.contentType = "image/png";
-    r.body = TestImages::png(30, 20, seed);
-    return r;
+    return Answer::of(TestImages::png(30, 20, seed), "image/png");
 }
 
 constexpr qint64 Now = 1800000000;
@@ -141,9 +133,9 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const QString other = QStringLiteral("http://localhost:%1").arg(server.port());
         server.setRoute(QStringLiteral("/c/index.html"),
-                        page("<html><title>Cookies</title><img src=\"a.png\"><img src=\"" +
-                             (other + QStringLiteral("/c/b.png")).toUtf8() +
-                             "\"><img src=\"moved.png\"></html>"));
+                        Answer::of("<html><title>Cookies</title><img src=\"a.png\"><img src=\"" +
+                                   (other + QStringLiteral("/c/b.png")).toUtf8() +
+                                   "\"><img src=\"moved.png\"></html>"));
         server.setRoute(QStringLiteral("/c/a.png"), png(1));
         server.setRoute(QStringLiteral("/c/b.png"), png(2));
         server.setRoute(QStringLiteral("/c/c.png"), png(3));
@@ -174,7 +166,7 @@ private Q_SLOTS:
         HttpTestServer server;
         QVERIFY(server.start());
         server.setRoute(QStringLiteral("/k/index.html"),
-                        page("<html><title>K</title><img src=\"a.png\"></html>"));
+                        Answer::of("<html><title>K</title><img src=\"a.png\"></html>"));
         server.setRoute(QStringLiteral("/k/a.png"), png(4));
         QTemporaryDir dir;
         const QString cookies = writeFile(dir, "127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tsecret-value\n");

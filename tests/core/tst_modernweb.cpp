@@ -12,13 +12,7 @@
 
 namespace {
 
-HttpTestServer::Response answer(const QByteArray &type, const QByteArray &body)
-{
-    HttpTestServer::Response r;
-    r.contentType = type;
-    r.body = body;
-    return r;
-}
+using Answer = HttpTestServer::Response;
 
 } // namespace
 
@@ -43,20 +37,20 @@ private Q_SLOTS:
             "<img class=\"lazy\" src=\"/mg/pixel.gif\" width=\"1\" height=\"1\" data-src=\"/mg/f4.webp\">"
             "<noscript><img src=\"/mg/f4.webp\"></noscript>\n"
             "</body></html>";
-        m_server.setRoute(QStringLiteral("/mg/index.html"), answer("text/html", page));
+        m_server.setRoute(QStringLiteral("/mg/index.html"), Answer::of(page));
         const QList<QPair<const char *, HttpTestServer::Response>> full = {
-            {"/mg/cover.jpg", answer("image/jpeg", TestImages::jpeg(120, 80, 1))},
-            {"/mg/f1.jpg", answer("image/jpeg", TestImages::jpeg(128, 80, 2))},
-            {"/mg/f2.avif", answer("image/avif", TestImages::avif(160, 100))},
-            {"/mg/f3.png", answer("image/png", TestImages::png(64, 48, 3))},
-            {"/mg/f4.webp", answer("image/webp", TestImages::webp(96, 64, 4))},
+            {"/mg/cover.jpg", Answer::of(TestImages::jpeg(120, 80, 1), "image/jpeg")},
+            {"/mg/f1.jpg", Answer::of(TestImages::jpeg(128, 80, 2), "image/jpeg")},
+            {"/mg/f2.avif", Answer::of(TestImages::avif(160, 100), "image/avif")},
+            {"/mg/f3.png", Answer::of(TestImages::png(64, 48, 3), "image/png")},
+            {"/mg/f4.webp", Answer::of(TestImages::webp(96, 64, 4), "image/webp")},
         };
         for (const auto &p : full)
             m_server.setRoute(QString::fromLatin1(p.first), p.second);
         const QStringList small = {"/mg/t1.jpg",  "/mg/t2.jpg",  "/mg/t3.png",
                                    "/mg/m2.avif", "/mg/f2.webp", "/mg/pixel.gif"};
         for (const QString &path : small)
-            m_server.setRoute(path, answer("image/jpeg", TestImages::jpeg(32, 20, 9)));
+            m_server.setRoute(path, Answer::of(TestImages::jpeg(32, 20, 9), "image/jpeg"));
 
         CrawlHarness h;
         h.settings.max_level = 1;

@@ -12,19 +12,11 @@
 
 namespace {
 
-HttpTestServer::Response page(const QByteArray &body)
-{
-    HttpTestServer::Response r;
-    r.body = body;
-    return r;
-}
+using Answer = HttpTestServer::Response;
 
-HttpTestServer::Response png(int seed)
+Answer png(int seed)
 {
-    HttpTestServer::Response r;
-    r.contentType = "image/png";
-    r.body = TestImages::png(40, 30, seed);
-    return r;
+    return Answer::of(TestImages::png(40, 30, seed), "image/png");
 }
 
 HttpTestServer::Response busy(int status, const QByteArray &retryAfter)
@@ -104,8 +96,9 @@ private Q_SLOTS:
     // five tries, with its reason once.
     void retryAfterIsHonoured()
     {
-        m_server.setRoute(QStringLiteral("/r/index.html"),
-                          page("<html><title>Busy</title><img src=\"a.png\"><img src=\"b.png\"></html>"));
+        m_server.setRoute(
+            QStringLiteral("/r/index.html"),
+            Answer::of("<html><title>Busy</title><img src=\"a.png\"><img src=\"b.png\"></html>"));
         m_server.setRouteSequence(QStringLiteral("/r/a.png"), {busy(429, "1"), busy(503, "0"), png(1)});
         m_server.setRouteSequence(QStringLiteral("/r/b.png"), {busy(429, "0")});
         CrawlHarness h;
@@ -129,7 +122,7 @@ private Q_SLOTS:
     // Without Retry-After the host waits a second, then two.
     void backOffWithoutRetryAfter()
     {
-        m_server.setRoute(QStringLiteral("/o/index.html"), page("<html><img src=\"a.png\"></html>"));
+        m_server.setRoute(QStringLiteral("/o/index.html"), Answer::of("<html><img src=\"a.png\"></html>"));
         m_server.setRouteSequence(QStringLiteral("/o/a.png"),
                                   {busy(429, QByteArray()), busy(429, QByteArray()), png(2)});
         CrawlHarness h;
@@ -149,7 +142,7 @@ private Q_SLOTS:
         QByteArray html = "<html><img src=\"w.png\">";
         for (int i = 0; i < 4; ++i)
             html += "<img src=\"" + (other + QStringLiteral("/h/%1.png").arg(i)).toUtf8() + "\">";
-        m_server.setRoute(QStringLiteral("/h/index.html"), page(html + "</html>"));
+        m_server.setRoute(QStringLiteral("/h/index.html"), Answer::of(html + "</html>"));
         m_server.setRouteSequence(QStringLiteral("/h/w.png"), {busy(429, "2"), png(3)});
         for (int i = 0; i < 4; ++i)
             m_server.setRoute(QStringLiteral("/h/%1.png").arg(i), png(10 + i));
@@ -168,8 +161,9 @@ private Q_SLOTS:
     // counters stay, and Continue fetches it.
     void stopWhileWaiting()
     {
-        m_server.setRoute(QStringLiteral("/s/index.html"),
-                          page("<html><title>Later</title><img src=\"a.png\"><img src=\"b.png\"></html>"));
+        m_server.setRoute(
+            QStringLiteral("/s/index.html"),
+            Answer::of("<html><title>Later</title><img src=\"a.png\"><img src=\"b.png\"></html>"));
         m_server.setRoute(QStringLiteral("/s/a.png"), png(4));
         m_server.setRouteSequence(QStringLiteral("/s/b.png"), {busy(503, "30"), png(5)});
         CrawlHarness h;

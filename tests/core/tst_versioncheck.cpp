@@ -36,8 +36,11 @@ Run runCheck(VersionCheck &check, const QString &address, const std::function<vo
     });
     QSignalSpy finished(&check, &VersionCheck::finished);
     check.start(address);
-    if (finished.isEmpty() && !finished.wait(10000))
+    if (finished.isEmpty() && !finished.wait(10000)) {
+        // A check that never ends is no failed check.
+        QTest::qFail("the check never finished", __FILE__, __LINE__);
         return run;
+    }
     run.ok = finished.first().first().toBool();
     return run;
 }

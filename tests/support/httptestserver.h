@@ -49,6 +49,15 @@ public:
         // spellings like "content-type:image/jpeg; charset=x". The connection
         // stays open afterwards only when this block declares a Content-Length.
         QByteArray rawHeaderBlock;
+
+        // A plain 200 answer: `body` as `contentType`.
+        static Response of(const QByteArray &body, const QByteArray &contentType = "text/html")
+        {
+            Response r;
+            r.contentType = contentType;
+            r.body = body;
+            return r;
+        }
     };
 
     struct Request
