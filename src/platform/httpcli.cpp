@@ -331,7 +331,9 @@ void HttpCli::startDirect(bool freshConnection)
         if (socket == m_socket)
             sendRequest();
     });
-    socket->connectToHost(host, port);
+    // Unbuffered: what the kernel received is read once, into our own bytes,
+    // not first into the socket's buffer and then copied out of it.
+    socket->connectToHost(host, port, QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void HttpCli::sendRequest()
@@ -377,9 +379,19 @@ void HttpCli::onSocketReadable()
     const QPointer<QTcpSocket> socket = m_socket;
     if (!socket || (m_phase != Phase::Head && m_phase != Phase::Body))
         return;
-    QByteArray data = socket->readAll();
-    if (data.isEmpty())
+    // The socket is unbuffered: one read from the kernel straight into the
+    // bytes we keep, sized to what waits there. A readable socket with
+    // nothing waiting has been closed, and only a read tells.
+    const qint64 waiting = socket->bytesAvailable();
+    QByteArray data(qMax<qint64>(waiting, 1), Qt::Uninitialized);
+    const qint64 got = socket->read(data.data(), data.size());
+    if (got < 0) {
+        onSocketClosed();
         return;
+    }
+    if (got == 0)
+        return;
+    data.truncate(got);
     m_received = true;
     if (m_buffer.isEmpty())
         m_buffer = std::move(data);

@@ -56,11 +56,8 @@ void HttpPool::putIdle(QTcpSocket *socket, const QString &host, quint16 port)
         return;
     }
     // A server that closes an idle connection, or talks on it unasked, has
-    // ended it for us.
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket]() {
-        if (socket->bytesAvailable() > 0)
-            discard(socket);
-    });
+    // ended it for us: either makes an unbuffered socket readable.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { discard(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket]() { discard(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket]() { discard(socket); });
     m_idle.append({socket, poolKey(host, port)});
