@@ -282,6 +282,7 @@ bool CrawlEngine::makePictureFolder(const QString &subdirectory)
 bool CrawlEngine::freshStart()
 {
     m_continueRun = false;
+    m_renameDue = false;
     m_pendingName.clear();
     const Settings &s = settings();
     state().wholePageScan = state().mode == ModeBig || s.substringsText.isEmpty();
@@ -377,8 +378,21 @@ void CrawlEngine::setRunningCommands(bool continued)
 void CrawlEngine::renameSearchFromTitle(const QString &title)
 {
     m_namingPending = false;
+    // Renaming closes and reopens the database (a few syncs): done at the
+    // next turn of the event loop, once the first page's links are out, so
+    // that the connections do not wait for it.
+    m_renameDue = true;
+    m_pendingName = title;
+    QTimer::singleShot(0, this, [this]() { applyPendingRename(); });
+}
+
+void CrawlEngine::applyPendingRename()
+{
+    if (!m_renameDue)
+        return;
+    m_renameDue = false;
     QString error;
-    if (!m_search.rename(title, &error))
+    if (!m_search.rename(m_pendingName, &error))
         m_host.showError(error);
     m_search.showCaption();
     m_host.setCommandGroup(CommandGroup::AddFavourite, true);
@@ -1104,6 +1118,7 @@ void CrawlEngine::endOfCompleteRun()
 
 void CrawlEngine::finishSequence()
 {
+    applyPendingRename();
     for (int slot = 1; slot <= MaxSlots; ++slot)
         releaseClient(slot);
     m_dispatcher.clear();

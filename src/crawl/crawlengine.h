@@ -98,6 +98,7 @@ private:
     bool freshStart();
     void beginRun(bool continued);
     void renameSearchFromTitle(const QString &title);
+    void applyPendingRename();
     void startRequest(const Dispatcher::Work &work, bool isStart = false);
     void dispatch(int slot, bool page);
     void handOut(bool pageFirst);
@@ -153,6 +154,8 @@ private:
     bool m_stopping = false;
     bool m_continueRun = false;
     bool m_namingPending = false;
+    // The title is known; the search takes it at the next turn of the event loop.
+    bool m_renameDue = false;
     bool m_keywordSearch = false;
     bool m_progressOnStatusBar = true;
     QString m_siteRoot;
