@@ -43,7 +43,7 @@ void TinyDatabase::setLockWait(int ms)
         sqlite3_busy_timeout(m_db, ms);
 }
 
-bool TinyDatabase::configure()
+bool TinyDatabase::configure(bool creating)
 {
     sqlite3_busy_timeout(m_db, DefaultLockWaitMs);
     // WAL keeps the file consistent across a crash without an fsync per row.
@@ -52,7 +52,8 @@ bool TinyDatabase::configure()
     // a fast run. The log may grow to about 16 MB and goes when the file closes.
     // NORMAL first: the switch to the log is a write of its own, and at the
     // default level it would sync the rollback journal, the folder and the file.
-    return exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+    return exec(creating ? QStringLiteral("PRAGMA synchronous=OFF")
+                         : QStringLiteral("PRAGMA synchronous=NORMAL")) &&
            exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
            exec(QStringLiteral("PRAGMA wal_autocheckpoint=4000"));
 }
@@ -70,12 +71,20 @@ bool TinyDatabase::create(const QString &path)
         }
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
-    if (!open(path))
-        return false;
-    return true;
+    return openFile(path, true);
+}
+
+bool TinyDatabase::endCreation()
+{
+    return exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
 bool TinyDatabase::open(const QString &path)
+{
+    return openFile(path, false);
+}
+
+bool TinyDatabase::openFile(const QString &path, bool creating)
 {
     close();
     if (!QFile::exists(path)) {
@@ -92,7 +101,7 @@ bool TinyDatabase::open(const QString &path)
     m_db = db;
     m_path = path;
     ++m_generation;
-    if (!configure()) {
+    if (!configure(creating)) {
         close();
         return false;
     }

@@ -30,8 +30,12 @@ public:
     // How long a statement waits for another process's lock before it fails.
     static constexpr int DefaultLockWaitMs = 5000;
 
-    // Creates a new, empty database file; fails when a file of that name exists.
+    // Creates a new, empty database file; fails when a file of that name
+    // exists. Its first writes (the switch to the log, its tables) are not
+    // synced until endCreation(): a file that a power cut catches this early
+    // holds nothing to lose, and the log syncs no commit in any case.
     bool create(const QString &path);
+    bool endCreation();
     bool open(const QString &path);
     // Closing a closed database is no error.
     void close();
@@ -80,7 +84,8 @@ public:
 private:
     friend class TinyTable;
     void setError();
-    bool configure();
+    bool openFile(const QString &path, bool creating);
+    bool configure(bool creating);
     bool openBatch();
     bool endBatch();
     bool step(sqlite3_stmt *&statement, const char *sql);

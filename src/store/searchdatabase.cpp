@@ -134,7 +134,7 @@ bool SearchDatabase::create(const QString &path)
                          QStringLiteral("Width")) &&
         m_db.createIndex(QStringLiteral("Listview1_HeightIndex"), QStringLiteral("T_Listview1"),
                          QStringLiteral("Height")) &&
-        m_db.commit();
+        m_db.commit() && m_db.endCreation();
     if (!ok) {
         m_db.close();
         return false;
