@@ -204,20 +204,50 @@ void protectForUrlinfo(QString &address)
     address = out;
 }
 
+// Leading "../" and "./" segments of a reference: how many go up a folder,
+// and where the rest starts.
+qsizetype dotPrefix(QStringView r, int *ups)
+{
+    qsizetype at = 0;
+    *ups = 0;
+    for (;;) {
+        const QStringView rest = r.sliced(at);
+        if (rest.startsWith(u"../")) {
+            ++*ups;
+            at += 3;
+        } else if (rest.startsWith(u"./")) {
+            at += 2;
+        } else {
+            return at;
+        }
+    }
+}
+
 QString resolveBare(QStringView base, QStringView reference, bool allowShortcut)
 {
     if (allowShortcut && !hasOuterBlank(reference) && !hasOuterBlank(base)) {
         qsizetype pathStart = 0;
         if (isPlainAbsolute(reference, pathStart))
             return reference.toString();
-        if (isPlainRelative(reference) && isPlainAbsolute(base, pathStart)) {
-            if (reference[0] == u'/')
-                return concat(base.first(pathStart), reference);
+        // Pages link their neighbours as "../x/y.htm" far more often than
+        // anything else: such a path and a plain one are joined here, not
+        // through a parse of both addresses.
+        int ups = 0;
+        const qsizetype restStart = dotPrefix(reference, &ups);
+        const QStringView rest = reference.sliced(restStart);
+        const bool plainRest = rest.isEmpty() ? restStart > 0 : rest[0] != u'/' || restStart == 0;
+        if (plainRest && (rest.isEmpty() || isPlainRelative(rest)) && isPlainAbsolute(base, pathStart)) {
+            if (!rest.isEmpty() && rest[0] == u'/')
+                return concat(base.first(pathStart), rest);
             qsizetype pathEnd = base.indexOf(u'?', pathStart);
             if (pathEnd < 0)
                 pathEnd = base.size();
-            const qsizetype lastSlash = base.first(pathEnd).lastIndexOf(u'/');
-            return concat(base.first(lastSlash + 1), reference);
+            // The folder ends after its last slash; each "../" drops its last
+            // segment, never the root.
+            qsizetype folderEnd = base.first(pathEnd).lastIndexOf(u'/') + 1;
+            for (int i = 0; i < ups && folderEnd > pathStart + 1; ++i)
+                folderEnd = base.first(folderEnd - 1).lastIndexOf(u'/') + 1;
+            return concat(base.first(folderEnd), rest);
         }
     }
     return resolveWithQUrl(cleanAddress(base), cleanAddress(reference));
