@@ -39,6 +39,34 @@ QByteArray headerValue(QByteArray value)
     return value;
 }
 
+// A run sends the same agent and Accept with every request, and the pictures
+// of one page the same referrer: each is made once, not for every request.
+QByteArray fixedHeaders(const HttpCli::Request &request)
+{
+    thread_local QString lastAgent;
+    thread_local QByteArray lastAccept;
+    thread_local QByteArray lines;
+    if (lines.isEmpty() || request.agent != lastAgent || request.accept != lastAccept) {
+        lastAgent = request.agent;
+        lastAccept = request.accept;
+        const QByteArray agent =
+            request.agent.isEmpty() ? QByteArray("Mozilla/5.0") : request.agent.toLatin1();
+        lines = "User-Agent: " + headerValue(agent) + "\r\nAccept: " + headerValue(request.accept) + "\r\n";
+    }
+    return lines;
+}
+
+QByteArray encodedReferrer(const QString &referrer)
+{
+    thread_local QString last;
+    thread_local QByteArray encoded;
+    if (referrer != last || encoded.isEmpty()) {
+        last = referrer;
+        encoded = QUrl(referrer, QUrl::TolerantMode).toEncoded();
+    }
+    return encoded;
+}
+
 QList<QByteArray> commaTokens(const QByteArray &value)
 {
     QList<QByteArray> tokens;
@@ -348,15 +376,11 @@ void HttpCli::sendRequest()
         host = '[' + host + ']';
     if (m_current.port() != -1 && m_current.port() != 80)
         host += ':' + QByteArray::number(m_current.port());
-    const QByteArray agent =
-        m_request.agent.isEmpty() ? QByteArray("Mozilla/5.0") : m_request.agent.toLatin1();
-
     QByteArray out;
     out.reserve(512);
-    out += "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + headerValue(agent) +
-           "\r\nAccept: " + headerValue(m_request.accept) + "\r\n";
+    out += "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + fixedHeaders(m_request);
     if (!m_request.referrer.isEmpty())
-        out += "Referer: " + QUrl(m_request.referrer, QUrl::TolerantMode).toEncoded() + "\r\n";
+        out += "Referer: " + encodedReferrer(m_request.referrer) + "\r\n";
     if (m_pool && m_pool->cookies()) {
         // For the address asked now: after a redirect, the new one's cookies.
         const QByteArray cookies =
