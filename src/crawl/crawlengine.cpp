@@ -459,6 +459,9 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     request.proxyPort = quint16(set.proxyPort.toUInt());
     request.proxyUser = set.proxyUser;
     request.proxyPassword = set.proxyPassword;
+    // Within both limits no body is cut or refused for its size as it
+    // arrives, so it may come whole, read straight into its own bytes.
+    request.wholeBodyUpTo = m_limits.maxBytes > 0 ? qMin(PageBodyLimit, m_limits.maxBytes) : 0;
 
     const auto mine = [this, slot, client]() { return m_dispatcher.slot(slot).client == client; };
     connect(client, &HttpCli::headerBegin, this, [this, slot, mine]() {
@@ -468,6 +471,10 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     connect(client, &HttpCli::headerEnd, this, [this, slot, mine]() {
         if (mine())
             onHeaderEnd(slot);
+    });
+    connect(client, &HttpCli::bodyProgress, this, [this, slot, mine](qint64 bytes) {
+        if (mine())
+            onProgress(slot, bytes);
     });
     connect(client, &HttpCli::documentData, this, [this, slot, mine](const QByteArray &chunk) {
         if (mine())
@@ -574,16 +581,39 @@ void CrawlEngine::pageDone(const QString &address)
     state().counters.pagesPending = floored(state().counters.pagesPending - 1);
 }
 
+void CrawlEngine::onProgress(int slot, qint64 bytes)
+{
+    if (m_stopping)
+        return;
+    countReceived(slot, bytes);
+    if (m_progressOnStatusBar)
+        showSlotProgress(slot);
+}
+
+void CrawlEngine::countReceived(int slot, qint64 bytes)
+{
+    Slot &s = m_dispatcher.slot(slot);
+    s.countdown = settings().timeout;
+    s.received += bytes;
+    m_bytesThisSecond += bytes;
+}
+
+void CrawlEngine::showSlotProgress(int slot)
+{
+    const Slot &s = m_dispatcher.slot(slot);
+    const int progress =
+        s.contentLength == 0 ? 90 : int(qMin<qint64>(100, s.received * 100 / s.contentLength));
+    m_host.setSlotProgress(slot, GaugeColor::Blue, progress);
+}
+
 void CrawlEngine::onData(int slot, const QByteArray &chunk)
 {
     if (m_stopping)
         return;
     Slot &s = m_dispatcher.slot(slot);
-    s.countdown = settings().timeout;
-    s.received += chunk.size();
-    m_bytesThisSecond += chunk.size();
-    const int progress =
-        s.contentLength == 0 ? 90 : int(qMin<qint64>(100, s.received * 100 / s.contentLength));
+    // A whole body's bytes were counted as they arrived.
+    if (!s.client || !s.client->deliversWholeBody())
+        countReceived(slot, chunk.size());
 
     if (s.contentKind == ClassPage) {
         if (s.body.size() + chunk.size() > PageBodyLimit) {
@@ -616,7 +646,7 @@ void CrawlEngine::onData(int slot, const QByteArray &chunk)
         s.body.append(chunk);
     }
     if (m_progressOnStatusBar)
-        m_host.setSlotProgress(slot, GaugeColor::Blue, progress);
+        showSlotProgress(slot);
 }
 
 void CrawlEngine::onDocumentEnd(int slot)

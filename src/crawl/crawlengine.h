@@ -108,6 +108,9 @@ private:
 
     void onHeaderBegin(int slot);
     void onHeaderEnd(int slot);
+    void onProgress(int slot, qint64 bytes);
+    void countReceived(int slot, qint64 bytes);
+    void showSlotProgress(int slot);
     void onData(int slot, const QByteArray &chunk);
     void onDocumentEnd(int slot);
     void onRequestDone(int slot);

@@ -16,6 +16,7 @@
 #include "platform/cookiefile.h"
 #include "platform/httppool.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -27,6 +28,8 @@ bool isRedirectStatus(int status)
 
 // A server that never ends its header block must not fill our memory.
 constexpr qsizetype MaxHeadBytes = 64 * 1024;
+// Enough for the head of nearly every answer.
+constexpr qint64 HeadReadBytes = 4096;
 // A chunk-size line is a few hex digits and perhaps an extension.
 constexpr qsizetype MaxChunkLine = 4096;
 
@@ -322,6 +325,9 @@ void HttpCli::startDirect(bool freshConnection)
     m_next = Next::Deliver;
     m_bodyMode = BodyMode::None;
     m_keepAlive = false;
+    m_wholeBody = false;
+    m_collecting = false;
+    m_body.clear();
     if (!m_pool) {
         failDirect(0, QStringLiteral("Network access is gone"));
         return;
@@ -400,34 +406,64 @@ void HttpCli::sendRequest()
 
 void HttpCli::onSocketReadable()
 {
+    const QPointer<HttpCli> self(this);
     const QPointer<QTcpSocket> socket = m_socket;
     if (!socket || (m_phase != Phase::Head && m_phase != Phase::Body))
         return;
-    // The socket is unbuffered: one read from the kernel straight into the
-    // bytes we keep, sized to what waits there. A readable socket with
-    // nothing waiting has been closed, and only a read tells.
-    const qint64 waiting = socket->bytesAvailable();
-    QByteArray data(qMax<qint64>(waiting, 1), Qt::Uninitialized);
-    const qint64 got = socket->read(data.data(), data.size());
-    if (got < 0) {
-        onSocketClosed();
-        return;
+    // The socket is unbuffered: each read goes from the kernel straight into
+    // the bytes we keep. A readable socket with nothing waiting has been
+    // closed, and only a read tells.
+    if (!readsIntoBody()) {
+        qint64 waiting = socket->bytesAvailable();
+        // A head is short: when the body may come whole, what follows the
+        // first few kilobytes is read into the body, not copied there.
+        if (m_phase == Phase::Head && m_request.wholeBodyUpTo > 0)
+            waiting = qMin<qint64>(waiting, HeadReadBytes);
+        QByteArray data(qMax<qint64>(waiting, 1), Qt::Uninitialized);
+        const qint64 got = socket->read(data.data(), data.size());
+        if (got < 0) {
+            onSocketClosed();
+            return;
+        }
+        if (got == 0)
+            return;
+        data.truncate(got);
+        m_received = true;
+        if (m_buffer.isEmpty())
+            m_buffer = std::move(data);
+        else
+            m_buffer += data;
+        processInput(); // may delete this
+        if (!self)
+            return;
     }
-    if (got == 0)
-        return;
-    data.truncate(got);
-    m_received = true;
-    if (m_buffer.isEmpty())
-        m_buffer = std::move(data);
-    else
-        m_buffer += data;
-    processInput(); // may delete this
+    if (socket && socket == m_socket && readsIntoBody()) {
+        // Up to the body's end and not beyond.
+        const qint64 got = socket->read(m_body.data() + m_filled, m_contentLength - m_filled);
+        if (got < 0) {
+            onSocketClosed();
+            return;
+        }
+        if (got > 0) {
+            m_received = true;
+            if (!progress(got))
+                return;
+            processInput(); // may delete this
+            if (!self)
+                return;
+        }
+    }
     // A socket does not signal readyRead again while it is inside one: bytes
     // that came during an event loop run by a receiver (for us, or for the
     // next request on this connection) would wait for good.
     if (socket && socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(
             socket, [socket]() { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
+}
+
+bool HttpCli::readsIntoBody() const
+{
+    return m_collecting && m_phase == Phase::Body && m_buffer.isEmpty() && m_filled < m_contentLength;
 }
 
 void HttpCli::onSocketClosed()
@@ -560,6 +596,13 @@ void HttpCli::processBuffer()
         m_phase = Phase::Body;
         m_chunkState = ChunkState::Size;
         m_remaining = m_bodyMode == BodyMode::Length ? m_contentLength : 0;
+        m_wholeBody = m_next == Next::Deliver && m_bodyMode == BodyMode::Length && m_contentLength > 0 &&
+                      m_contentLength <= m_request.wholeBodyUpTo;
+        if (m_wholeBody) {
+            m_collecting = true;
+            m_body = QByteArray(m_contentLength, Qt::Uninitialized);
+            m_filled = 0;
+        }
         if (m_bodyMode == BodyMode::None || (m_bodyMode == BodyMode::Length && m_remaining == 0)) {
             onBodyComplete();
             return;
@@ -697,6 +740,8 @@ bool HttpCli::parseHead(const QByteArray &head)
 
 HttpCli::BodyStep HttpCli::takeBody()
 {
+    if (m_collecting)
+        return takeWhole();
     if (m_bodyMode == BodyMode::Chunked)
         return takeChunked();
     // A receiver that runs an event loop lets more bytes into the buffer
@@ -724,6 +769,35 @@ HttpCli::BodyStep HttpCli::takeBody()
             return BodyStep::Complete;
     }
     return BodyStep::More;
+}
+
+HttpCli::BodyStep HttpCli::takeWhole()
+{
+    // What came in the same read as the head (or during a receiver's event
+    // loop) joins the body here; the rest is read into it directly.
+    if (!m_buffer.isEmpty()) {
+        const qint64 n = qMin<qint64>(m_buffer.size(), m_contentLength - m_filled);
+        memcpy(m_body.data() + m_filled, m_buffer.constData(), size_t(n));
+        if (n < m_buffer.size())
+            m_keepAlive = false; // more than announced: out of step for any next answer
+        m_buffer.clear();
+        if (!progress(n))
+            return BodyStep::Stop;
+    }
+    if (!m_collecting || m_filled < m_contentLength)
+        return m_collecting ? BodyStep::More : BodyStep::Stop;
+    m_collecting = false;
+    if (!deliver(std::exchange(m_body, QByteArray())))
+        return BodyStep::Stop;
+    return BodyStep::Complete;
+}
+
+bool HttpCli::progress(qint64 bytes)
+{
+    m_filled += bytes;
+    const QPointer<HttpCli> self(this);
+    Q_EMIT bodyProgress(bytes);
+    return self && !m_aborted;
 }
 
 HttpCli::BodyStep HttpCli::takeChunked()

@@ -15,8 +15,9 @@ class QTcpSocket;
 
 // One HTTP(S) GET. Reports, in this order and always from the event loop
 // (never from inside a call into it): headerBegin, headerEnd, documentData for
-// each chunk, documentEnd when a response body has been received whole, and
-// requestDone last in every case, also after abort() and after errors.
+// each chunk (or bodyProgress for each read and one documentData), documentEnd
+// when a response body has been received whole, and requestDone last in every
+// case, also after abort() and after errors.
 class HttpCli : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
         QString referrer; // not sent when empty
         QByteArray accept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
         int maxRedirects = 5;
+        // A body of announced length up to this many bytes comes whole: read
+        // into one allocation, reported by bodyProgress as it arrives and
+        // then by one documentData. Others come in chunks as they are read.
+        qint64 wholeBodyUpTo = 0;
         // Sent only to `loginHost`, and only when it asks for them.
         bool login = false;
         QString loginHost;
@@ -69,6 +74,8 @@ public:
     QByteArray responseHeader(const QByteArray &name) const;
     QString errorText() const { return m_errorText; }
     bool isDone() const { return m_done; }
+    // This response's body comes whole (see Request::wholeBodyUpTo).
+    bool deliversWholeBody() const { return m_wholeBody; }
 
     // Adds the certificates of a PEM file to the trusted ones of every request
     // (for sites with a private certificate authority).
@@ -77,6 +84,7 @@ public:
 Q_SIGNALS:
     void headerBegin();
     void headerEnd(const QList<QByteArray> &headerLines);
+    void bodyProgress(qint64 bytes);
     void documentData(const QByteArray &chunk);
     void documentEnd();
     void requestDone(int status, const QString &reason);
@@ -99,6 +107,7 @@ private:
     void startDirect(bool freshConnection);
     void sendRequest();
     void onSocketReadable();
+    bool readsIntoBody() const;
     void onSocketClosed();
     void processInput();
     void processBuffer();
@@ -106,6 +115,9 @@ private:
     bool parseHead(const QByteArray &head);
     BodyStep takeBody();
     BodyStep takeChunked();
+    BodyStep takeWhole();
+    // False when a receiver aborted or deleted us.
+    bool progress(qint64 bytes);
     // False when a receiver aborted or deleted us.
     bool deliver(QByteArray &&chunk);
     void onBodyComplete();
@@ -136,6 +148,11 @@ private:
     ChunkState m_chunkState = ChunkState::Size;
     qint64 m_remaining = 0;
     QByteArray m_buffer;
+    // A body that comes whole, and how much of it has been read.
+    bool m_wholeBody = false;
+    bool m_collecting = false;
+    QByteArray m_body;
+    qint64 m_filled = 0;
     QByteArray m_reason;
     QList<QByteArray> m_headerLines;
     Request m_request;
