@@ -60,18 +60,27 @@ http {
 CONF
 
 # One timed run: appends "wall_s cpu_s peak_kb" to result.NAME and keeps the
-# folder it filled.
+# folder it filled. Wall and CPU are read to the millisecond (GNU time gives
+# hundredths only); GNU time gives the peak memory.
 measure() {
   local name="$1"; shift
-  local rc=0
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time.$name" "$@" >"$work/out.$name" 2>&1 || rc=$?
+  local rc=0 t0 t1 c0 peak
+  read_children_cpu; c0=$CPU; t0=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/time.$name" "$@" >"$work/out.$name" 2>&1 || rc=$?
+  t1=$EPOCHREALTIME; read_children_cpu
   # wget and wget2 end with 8 when any link of the site answered with an error.
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 8 ]; then
     echo "$name failed ($rc):"; tail -5 "$work/out.$name"; return 1
   fi
-  sed -i '/^Command exited/d' "$work/time.$name"
-  read -r wall user sys peak <"$work/time.$name"
-  echo "$wall $(echo "$user + $sys" | bc) $peak" >>"$work/result.$name"
+  peak=$(grep -v '^Command exited' "$work/time.$name" | tail -1)
+  echo "$(echo "$t1 - $t0" | bc) $(echo "$CPU - $c0" | bc) $peak" >>"$work/result.$name"
+}
+
+# Sets CPU to the user and system seconds of this shell's finished children,
+# read by the builtin in this shell (a subshell would count its own).
+read_children_cpu() {
+  times >"$work/times"
+  CPU=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); n += p[1] * 60 + p[2] } printf "%.6f", n }' "$work/times")
 }
 
 # The median of column N of a result file.
@@ -82,6 +91,27 @@ median() {
 # name:size of every picture a folder holds, sorted.
 pictures_in() {
   find "$1" -type f \( -name '*.jpg' -o -name '*.png' -o -name '*.gif' \) -printf '%f:%s\n' | sort
+}
+
+tools=(snapdredge wget wget2)
+
+# run_tool NAME DEPTH URL: one timed harvest by that tool into its own folder.
+run_tool() {
+  local tool="$1" depth="$2" url="$3"
+  case "$tool" in
+    snapdredge)
+      rm -rf "$work/out/snap-data" "$work/out/snap-config"
+      XDG_DATA_HOME="$work/out/snap-data" XDG_CONFIG_HOME="$work/out/snap-config" \
+        measure snapdredge "$snapdredge" get --threads 8 --original-names --max-size 100000 \
+        --depth "$depth" --within-site "$url" ;;
+    wget)
+      rm -rf "$work/out/wget"
+      measure wget wget -q -r -l "$depth" -nd -e robots=off -A jpg,png,gif,html -P "$work/out/wget" "$url" ;;
+    wget2)
+      rm -rf "$work/out/wget2"
+      measure wget2 wget2 -q -r -l "$depth" -nd -e robots=off --max-threads 8 -A jpg,png,gif,html \
+        -P "$work/out/wget2" "$url" ;;
+  esac
 }
 
 # run_site TITLE DEPTH GENERATOR ARGS...: the site the generator writes, harvested
@@ -98,15 +128,14 @@ run_site() {
   pictures_in "$work/site" >"$work/expected"
   local n; n=$(wc -l <"$work/expected")
   echo "site: $title, $(find "$work/site" -name '*.html' | wc -l) pages, $n pictures, $(du -sh "$work/site" | cut -f1); $rounds rounds, medians"
+  mkdir -p "$work/out"
   for round in $(seq "$rounds"); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    export XDG_DATA_HOME="$work/out/snap-data" XDG_CONFIG_HOME="$work/out/snap-config"
-    measure snapdredge "$snapdredge" get --threads 8 --original-names --max-size 100000 --depth "$depth" \
-      --within-site "$url"
-    unset XDG_DATA_HOME XDG_CONFIG_HOME
-    measure wget wget -q -r -l "$depth" -nd -e robots=off -A jpg,png,gif,html -P "$work/out/wget" "$url"
-    measure wget2 wget2 -q -r -l "$depth" -nd -e robots=off --max-threads 8 -A jpg,png,gif,html \
-      -P "$work/out/wget2" "$url"
+    # Each tool clears only its own last output, just before it runs, and the
+    # order turns each round: the file system's work after a large delete,
+    # or a warmer cache, then falls on every tool alike.
+    for i in 0 1 2; do
+      run_tool "${tools[$(((i + round) % 3))]}" "$depth" "$url"
+    done
     for tool in snapdredge wget wget2; do
       local dir="$work/out/$tool"; [ "$tool" = snapdredge ] && dir="$work/out/snap-data"
       if ! diff -q <(pictures_in "$dir") "$work/expected" >/dev/null; then
