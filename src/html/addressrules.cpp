@@ -104,9 +104,58 @@ bool isPlainHost(QStringView host)
     return true;
 }
 
+// Four decimal numbers up to 255 without leading zeros: the one spelling of
+// an IPv4 address that QUrl keeps as it is.
+bool isPlainIPv4(QStringView host)
+{
+    int parts = 0;
+    qsizetype at = 0;
+    while (at <= host.size()) {
+        qsizetype end = host.indexOf(u'.', at);
+        if (end < 0)
+            end = host.size();
+        const QStringView part = host.sliced(at, end - at);
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part[0] == u'0'))
+            return false;
+        int value = 0;
+        for (const QChar c : part) {
+            if (!isAsciiDigit(c.unicode()))
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 255 || ++parts > 4)
+            return false;
+        at = end + 1;
+    }
+    return parts == 4;
+}
+
+// A host as above, or such an IPv4 address, with an optional port of plain
+// digits (no leading zero, within range).
+bool isPlainAuthority(QStringView authority)
+{
+    const qsizetype colon = authority.lastIndexOf(u':');
+    const QStringView host = colon < 0 ? authority : authority.first(colon);
+    if (colon >= 0) {
+        const QStringView port = authority.sliced(colon + 1);
+        if (port.isEmpty() || port.size() > 5 || port[0] == u'0')
+            return false;
+        int value = 0;
+        for (const QChar c : port) {
+            if (!isAsciiDigit(c.unicode()))
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (value > 65535)
+            return false;
+    }
+    return isPlainHost(host) || isPlainIPv4(host);
+}
+
 // An absolute http(s) address that QUrl would give back unchanged: lower-case
-// scheme, plain host without port or user, a path, plain characters only and
-// no dot segments. `pathStart` is the index of the path's first "/".
+// scheme, plain host (or IPv4 address) and port without user, a path, plain
+// characters only and no dot segments. `pathStart` is the index of the
+// path's first "/".
 bool isPlainAbsolute(QStringView s, qsizetype &pathStart)
 {
     qsizetype hostStart = 0;
@@ -117,7 +166,7 @@ bool isPlainAbsolute(QStringView s, qsizetype &pathStart)
     else
         return false;
     const qsizetype slash = s.indexOf(u'/', hostStart);
-    if (slash < 0 || !isPlainHost(s.sliced(hostStart, slash - hostStart)))
+    if (slash < 0 || !isPlainAuthority(s.sliced(hostStart, slash - hostStart)))
         return false;
     qsizetype query = -1;
     for (qsizetype i = slash; i < s.size(); ++i) {
