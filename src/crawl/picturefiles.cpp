@@ -107,7 +107,7 @@ int PictureFiles::createTemporary(QString &name, QString *temporary, int *error)
     int &next = m_nextNumber[first];
     QString candidate = first;
     for (int n = qMax(2, next), tries = 0; tries < MaxNameTries; ++n, ++tries) {
-        if (!m_reserved.contains(candidate) && !exists(nativePath(m_folder + candidate))) {
+        if (!m_reserved.contains(candidate) && nameIsFree(candidate)) {
             const QString path = m_folder + temporaryName(candidate, m_token);
             const int fd =
                 ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -126,6 +126,17 @@ int PictureFiles::createTemporary(QString &name, QString *temporary, int *error)
     }
     *error = EEXIST;
     return -1;
+}
+
+bool PictureFiles::nameIsFree(const QString &name)
+{
+    if (m_nameCheck == NameCheck::Unknown) {
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        m_nameCheck = QDir(m_folder).isEmpty(all) ? NameCheck::PublishedOnly : NameCheck::OnDisk;
+    }
+    if (m_nameCheck == NameCheck::PublishedOnly)
+        return !m_published.contains(name);
+    return !exists(nativePath(m_folder + name));
 }
 
 PictureFiles::Written PictureFiles::write(const QString &address, const QByteArray &body, int saveMode,
@@ -185,10 +196,13 @@ QString PictureFiles::publish(const QString &temporary, const QString &name)
             const int rc = renameNoReplace(from, nativePath(m_folder + target));
             if (rc == 0) {
                 m_reserved.remove(name);
+                if (m_nameCheck == NameCheck::PublishedOnly)
+                    m_published.insert(target);
                 return target;
             }
             if (rc != EEXIST)
                 break;
+            m_nameCheck = NameCheck::OnDisk;
         }
         // Another program made a file of this name after it was chosen.
         target = numbered(name, n);

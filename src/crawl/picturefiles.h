@@ -58,7 +58,16 @@ private:
 
     QString m_folder;
     QString m_token;
+    bool nameIsFree(const QString &name);
+
     // Names given to pictures whose files do not have them yet.
     QSet<QString> m_reserved;
     QHash<QString, int> m_nextNumber;
+    // A folder that was empty when the run began holds only the names this
+    // run gave (m_published), so a name is not looked up on the disk before
+    // it is used; a name taken by another program shows when the picture
+    // takes it (publish), and from then on every name is looked up.
+    enum class NameCheck { Unknown, PublishedOnly, OnDisk };
+    NameCheck m_nameCheck = NameCheck::Unknown;
+    QSet<QString> m_published;
 };

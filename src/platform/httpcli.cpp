@@ -414,12 +414,12 @@ void HttpCli::onSocketReadable()
     // the bytes we keep. A readable socket with nothing waiting has been
     // closed, and only a read tells.
     if (!readsIntoBody()) {
-        qint64 waiting = socket->bytesAvailable();
         // A head is short: when the body may come whole, what follows the
         // first few kilobytes is read into the body, not copied there.
-        if (m_phase == Phase::Head && m_request.wholeBodyUpTo > 0)
-            waiting = qMin<qint64>(waiting, HeadReadBytes);
-        QByteArray data(qMax<qint64>(waiting, 1), Qt::Uninitialized);
+        const qint64 want = m_phase == Phase::Head && m_request.wholeBodyUpTo > 0
+                                ? HeadReadBytes
+                                : qMax<qint64>(socket->bytesAvailable(), 1);
+        QByteArray data(want, Qt::Uninitialized);
         const qint64 got = socket->read(data.data(), data.size());
         if (got < 0) {
             onSocketClosed();

@@ -189,6 +189,37 @@ private Q_SLOTS:
         QCOMPARE(again.row.PictureName, QStringLiteral("image(6).jpg"));
     }
 
+    // A folder empty at the start holds only what this run published, so
+    // names are not looked up on the disk; another program's file is then
+    // found when the picture takes its name, and from then on every name
+    // is looked up before it is given.
+    void emptyFolderNamesFromWhatItPublished()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        PictureFiles files(folder, QStringLiteral("0badcafe"));
+        const QByteArray a = TestImages::jpeg(30, 30, 1);
+        const QByteArray b = TestImages::jpeg(30, 30, 2);
+        const PictureFiles::Written first =
+            files.write(QStringLiteral("http://s.test/a/image.jpg"), a, 0, {});
+        QCOMPARE(files.publish(first.temporary, first.row.PictureName), QStringLiteral("image.jpg"));
+        const PictureFiles::Written second =
+            files.write(QStringLiteral("http://s.test/b/image.jpg"), b, 0, {});
+        QCOMPARE(second.row.PictureName, QStringLiteral("image(2).jpg"));
+        QCOMPARE(files.publish(second.temporary, second.row.PictureName), QStringLiteral("image(2).jpg"));
+
+        QVERIFY(writeAll(folder + QStringLiteral("pic.jpg"), "another program's"));
+        const PictureFiles::Written third = files.write(QStringLiteral("http://s.test/pic.jpg"), a, 0, {});
+        QCOMPARE(third.row.PictureName, QStringLiteral("pic.jpg"));
+        QCOMPARE(files.publish(third.temporary, third.row.PictureName), QStringLiteral("pic(2).jpg"));
+        QCOMPARE(readAll(folder + QStringLiteral("pic.jpg")), QByteArray("another program's"));
+        QCOMPARE(readAll(folder + QStringLiteral("pic(2).jpg")), a);
+
+        QVERIFY(writeAll(folder + QStringLiteral("late.jpg"), "another program's"));
+        const PictureFiles::Written fourth = files.write(QStringLiteral("http://s.test/late.jpg"), b, 0, {});
+        QCOMPARE(fourth.row.PictureName, QStringLiteral("late(2).jpg"));
+    }
+
     // After the program died: a temporary whose row is in the file takes its
     // name (another when that was taken), the others go; another search's
     // temporaries in the same folder are left alone.
