@@ -22,7 +22,10 @@ class SavePipeline : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int CommitIntervalMs = 40;
+    // Each commit writes every page its rows touched to the log, the picture
+    // table's seven indexes above all: at 40 ms a run wrote twice the pages.
+    // A crash loses at most this much of the run, fetched again on Continue.
+    static constexpr int CommitIntervalMs = 100;
 
     struct Picture
     {
