@@ -5,15 +5,6 @@
 #include <QNetworkAccessManager>
 #include <QTcpSocket>
 
-namespace {
-
-QString poolKey(const QString &host, quint16 port)
-{
-    return host.toLower() + u':' + QString::number(port);
-}
-
-} // namespace
-
 HttpPool::HttpPool(int maxIdle, QObject *parent) : QObject(parent), m_maxIdle(qMax(0, maxIdle)) {}
 
 HttpPool::~HttpPool()
@@ -27,10 +18,9 @@ HttpPool::~HttpPool()
 
 QTcpSocket *HttpPool::takeIdle(const QString &host, quint16 port)
 {
-    const QString key = poolKey(host, port);
     // The newest first: it is the least likely to have been timed out by the server.
     for (qsizetype i = m_idle.size() - 1; i >= 0; --i) {
-        if (m_idle[i].key != key)
+        if (m_idle[i].port != port || m_idle[i].host.compare(host, Qt::CaseInsensitive) != 0)
             continue;
         QTcpSocket *socket = m_idle.takeAt(i).socket;
         socket->disconnect(this);
@@ -60,7 +50,7 @@ void HttpPool::putIdle(QTcpSocket *socket, const QString &host, quint16 port)
     connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { discard(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket]() { discard(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket]() { discard(socket); });
-    m_idle.append({socket, poolKey(host, port)});
+    m_idle.append({socket, host, port});
     while (m_idle.size() > m_maxIdle)
         discard(m_idle.first().socket);
 }

@@ -44,7 +44,8 @@ private:
     struct Idle
     {
         QTcpSocket *socket;
-        QString key;
+        QString host; // compared without regard to case
+        quint16 port;
     };
     void discard(QTcpSocket *socket);
 
