@@ -1,6 +1,6 @@
 #include "store/searchhistory.h"
 
-#include <QLockFile>
+#include "platform/filelock.h"
 
 SearchHistory::SearchHistory(QObject *parent) : QObject(parent) {}
 
@@ -27,8 +27,7 @@ bool SearchHistory::save()
     if (m_path.isEmpty())
         return false;
     // Read, merge and write as one step against other processes doing the same.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
+    FileLock lock(m_path + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(2000);
     const QList<HistoryEntry> entries = merged(loadHistoryFile(m_path, 0));
     const bool ok = saveHistoryFile(m_path, entries);

@@ -1,21 +1,19 @@
 #include "store/searchlock.h"
 
-#include <QLockFile>
+#include "platform/filelock.h"
 
 namespace {
 
-std::unique_ptr<QLockFile> tryLock(const QString &path, QString *why)
+std::unique_ptr<FileLock> tryLock(const QString &path, QString *why)
 {
-    auto lock = std::make_unique<QLockFile>(path);
-    // Only a dead holder makes a lock stale, never its age: a run may last for days.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
+    auto lock = std::make_unique<FileLock>(path);
+    if (lock->tryLock())
         return lock;
     if (why) {
-        qint64 pid = 0;
-        QString host, app;
-        if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &app))
-            *why = QStringLiteral("it is being run by another program (process %1)").arg(pid);
+        if (lock->holderPid() > 0)
+            *why = QStringLiteral("it is being run by another program (process %1)").arg(lock->holderPid());
+        else if (lock->holderPid() == 0)
+            *why = QStringLiteral("it is being run by another program");
         else
             *why = QStringLiteral("its lock file %1 cannot be made").arg(path);
     }
@@ -45,7 +43,7 @@ bool SearchLock::take(const QString &searchFolder, const QString &name, QString 
 
 bool SearchLock::rename(const QString &searchFolder, const QString &newName, QString *why)
 {
-    std::unique_ptr<QLockFile> next = tryLock(lockPath(searchFolder, newName), why);
+    std::unique_ptr<FileLock> next = tryLock(lockPath(searchFolder, newName), why);
     if (!next)
         return false;
     release();

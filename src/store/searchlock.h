@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-class QLockFile;
+class FileLock;
 
 // A search is run by one process at a time: the run holds "<name>.lock" in
 // the search folder. A lock left by a process that died is taken over.
@@ -29,5 +29,5 @@ public:
     static bool isRunElsewhere(const QString &searchFolder, const QString &name);
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<FileLock> m_lock;
 };
