@@ -25,6 +25,8 @@ QString declaredType(const FieldDef &f)
     return QStringLiteral("TEXT");
 }
 
+const QString AutoCheckpoint = QStringLiteral("PRAGMA wal_autocheckpoint=4000");
+
 } // namespace
 
 TinyDatabase::~TinyDatabase()
@@ -43,19 +45,20 @@ void TinyDatabase::setLockWait(int ms)
         sqlite3_busy_timeout(m_db, ms);
 }
 
-bool TinyDatabase::configure(bool creating)
+bool TinyDatabase::configure()
 {
     sqlite3_busy_timeout(m_db, DefaultLockWaitMs);
     // WAL keeps the file consistent across a crash without an fsync per row.
     // A crawl commits a few small transactions per picture; checkpointing
     // every 1000 pages (the default) made each of its syncs a large share of
     // a fast run. The log may grow to about 16 MB and goes when the file closes.
-    // NORMAL first: the switch to the log is a write of its own, and at the
-    // default level it would sync the rollback journal, the folder and the file.
-    return exec(creating ? QStringLiteral("PRAGMA synchronous=OFF")
-                         : QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+    // The sync level first: the switch to the log is a write of its own, and
+    // at the default level it would sync the rollback journal, the folder and
+    // the file. A new file or log starts unsynced (see openFile).
+    return exec(m_relaxedUntilCommit ? QStringLiteral("PRAGMA synchronous=OFF")
+                                     : QStringLiteral("PRAGMA synchronous=NORMAL")) &&
            exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
-           exec(QStringLiteral("PRAGMA wal_autocheckpoint=4000"));
+           exec(m_relaxedUntilCommit ? QStringLiteral("PRAGMA wal_autocheckpoint=0") : AutoCheckpoint);
 }
 
 bool TinyDatabase::create(const QString &path)
@@ -76,7 +79,7 @@ bool TinyDatabase::create(const QString &path)
 
 bool TinyDatabase::endCreation()
 {
-    return exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    return committed();
 }
 
 bool TinyDatabase::open(const QString &path)
@@ -91,6 +94,10 @@ bool TinyDatabase::openFile(const QString &path, bool creating)
         m_error = QStringLiteral("no such database: ") + path;
         return false;
     }
+    // A log that is not there yet is begun by the first commit, which syncs
+    // its header: for a new log that guards nothing (no frames of an older
+    // one to tell apart), so that commit goes unsynced, as any other would.
+    m_relaxedUntilCommit = creating || !QFile::exists(path + QStringLiteral("-wal"));
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -101,7 +108,7 @@ bool TinyDatabase::openFile(const QString &path, bool creating)
     m_db = db;
     m_path = path;
     ++m_generation;
-    if (!configure(creating)) {
+    if (!configure()) {
         close();
         return false;
     }
@@ -186,8 +193,17 @@ bool TinyDatabase::commit()
     if (m_txDepth <= 0)
         return false;
     if (--m_txDepth == 0 && !m_batchOpen)
-        return step(m_commit, "COMMIT");
+        return step(m_commit, "COMMIT") && committed();
     return true;
+}
+
+bool TinyDatabase::committed()
+{
+    if (!m_relaxedUntilCommit)
+        return true;
+    m_relaxedUntilCommit = false;
+    // No checkpoint ever runs unsynced: none runs before this.
+    return exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && exec(AutoCheckpoint);
 }
 
 bool TinyDatabase::openBatch()
@@ -202,7 +218,7 @@ bool TinyDatabase::endBatch()
 {
     m_batchOpen = false;
     if (step(m_commit, "COMMIT"))
-        return true;
+        return committed();
     // A commit that failed (a full disk) may leave the transaction open.
     if (m_db && !sqlite3_get_autocommit(m_db))
         exec(QStringLiteral("ROLLBACK"));

@@ -85,7 +85,9 @@ private:
     friend class TinyTable;
     void setError();
     bool openFile(const QString &path, bool creating);
-    bool configure(bool creating);
+    // After a commit: the log exists, and from now on it is synced as usual.
+    bool committed();
+    bool configure();
     bool openBatch();
     bool endBatch();
     bool step(sqlite3_stmt *&statement, const char *sql);
@@ -95,6 +97,8 @@ private:
     QString m_path;
     QString m_error;
     int m_txDepth = 0;
+    // Until the first commit: the file or its log is new (see openFile).
+    bool m_relaxedUntilCommit = false;
     bool m_batching = false;
     bool m_batchOpen = false;
     // A crawl begins and commits several transactions per picture.
