@@ -981,6 +981,12 @@ void CrawlEngine::startSavePipeline(bool continued)
     };
     listener.saved = [this](const PictureRow &row) { m_host.pictureSaved(row, ++state().pictureRows); };
     listener.failed = [this](const QString &message) { stopForWriteError(message); };
+    listener.caughtUp = [this]() {
+        if (!m_running || m_stopping)
+            return;
+        handOut(!settings().ispicfirst && m_dispatcher.pagesInFlight() == 0);
+        endIfComplete();
+    };
     m_pipeline = std::make_unique<SavePipeline>(db, m_pictureFolder, token, std::move(listener));
 }
 
@@ -1008,6 +1014,10 @@ void CrawlEngine::stopForWriteError(const QString &message)
 
 void CrawlEngine::handOut(bool pageFirst)
 {
+    // Fetched pictures wait for the writer beyond what memory should hold:
+    // no new requests until it catches up (the pipeline then calls again).
+    if (m_pipeline && m_pipeline->isBackedUp())
+        return;
     // A request tried again goes first once its host may be asked again.
     Dispatcher::Work retry;
     bool start = false;
@@ -1041,7 +1051,8 @@ void CrawlEngine::dispatch(int slot, bool page)
 
 void CrawlEngine::endIfComplete()
 {
-    if (!m_dispatcher.active().isEmpty())
+    // Held back, the queues may still hold work that no slot took.
+    if (!m_dispatcher.active().isEmpty() || (m_pipeline && m_pipeline->isBackedUp()))
         return;
     if (m_retries.isEmpty()) {
         endOfCompleteRun();

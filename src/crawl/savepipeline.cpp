@@ -23,6 +23,8 @@ SavePipeline::~SavePipeline()
 void SavePipeline::save(const Picture &picture, const QByteArray &body, int saveMode)
 {
     m_writing.insert(picture.address);
+    m_backlog += body.size();
+    m_heldBack = m_heldBack || m_backlog > BacklogLimit;
     SerialWorker *worker = m_worker.get();
     std::shared_ptr<PictureFiles> files = m_files;
     worker->runSoon([this, worker, files, picture, body, saveMode] {
@@ -30,7 +32,10 @@ void SavePipeline::save(const Picture &picture, const QByteArray &body, int save
         // zone costs more than the rest of the hand-over.
         const QDateTime now = saveMode == 1 ? QDateTime::currentDateTime() : QDateTime();
         PictureFiles::Written written = files->write(picture.address, body, saveMode, now);
-        worker->answer([this, picture, written] { onWritten(picture, written); });
+        worker->answer([this, picture, written, size = body.size()] {
+            m_backlog -= size;
+            onWritten(picture, written);
+        });
     });
 }
 
@@ -50,6 +55,11 @@ void SavePipeline::onWritten(const Picture &picture, const PictureFiles::Written
     m_db.finishRunning(picture.address);
     if (m_listener.written)
         m_listener.written(picture, outcome, written.message);
+    if (m_heldBack && m_backlog <= BacklogLimit / 2) {
+        m_heldBack = false;
+        if (m_listener.caughtUp)
+            m_listener.caughtUp();
+    }
 }
 
 bool SavePipeline::commit()

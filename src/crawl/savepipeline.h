@@ -42,7 +42,13 @@ public:
         std::function<void(const PictureRow &)> saved;
         // The batch could not be committed (a full disk): the run must stop.
         std::function<void(const QString &message)> failed;
+        // The bodies waiting for the writer went back under half the limit.
+        std::function<void()> caughtUp;
     };
+    // Bodies handed over and not written yet, beyond which the run should
+    // fetch no more until the writer catches up: a slow disk must not let
+    // them fill the memory.
+    static constexpr qint64 BacklogLimit = 16 * 1024 * 1024;
 
     SavePipeline(SearchDatabase &db, const QString &folder, const QString &token, Listener listener,
                  QObject *parent = nullptr);
@@ -57,6 +63,8 @@ public:
     bool settle();
     // Handed over and not recorded yet: admission must not queue it again.
     bool isWriting(const QString &address) const { return m_writing.contains(address); }
+    // Over BacklogLimit, until the writer is back under half of it.
+    bool isBackedUp() const { return m_heldBack; }
 
     // Before a run continues: the pictures a dead run left under temporary
     // names take their names when their rows made it into the file; the
@@ -79,6 +87,8 @@ private:
     QTimer m_timer;
     QList<Unpublished> m_unpublished;
     QSet<QString> m_writing;
+    qint64 m_backlog = 0;
+    bool m_heldBack = false;
     bool m_failed = false;
     // Last: it goes first, and with it the thread that runs the tasks.
     std::unique_ptr<SerialWorker> m_worker;

@@ -212,6 +212,39 @@ private Q_SLOTS:
         QCOMPARE(QImageReader(h.engine->pictureFolder() + QStringLiteral("anim.gif")).imageCount(), 2);
     }
 
+    // Pictures fetched faster than they are written hold the fetching back
+    // beyond a limit of waiting bytes; the run still takes every one and
+    // ends once the writer has caught up.
+    void aWriterBacklogHoldsFetchingBack()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        HttpTestServer::Response page;
+        page.body = "<title>Big</title>";
+        HttpTestServer::Response pic;
+        pic.contentType = "image/jpeg";
+        for (int i = 1; i <= 3; ++i) {
+            page.body += "<img src=\"p" + QByteArray::number(i) + ".jpg\">";
+            // Comment segments make a picture of 9 MB: three are over the limit.
+            QByteArray jpeg = TestImages::jpeg(64, 48, i);
+            QByteArray comments;
+            const QByteArray chunk(65000, char('a' + i));
+            while (comments.size() < 9 * 1024 * 1024)
+                comments +=
+                    "\xFF\xFE"_qba + char((chunk.size() + 2) >> 8) + char((chunk.size() + 2) & 0xFF) + chunk;
+            jpeg.insert(2, comments);
+            pic.body = jpeg;
+            server.setRoute(QStringLiteral("/p%1.jpg").arg(i), pic);
+        }
+        server.setRoute(QStringLiteral("/index.html"), page);
+
+        CrawlHarness h;
+        h.settings.size1 = 20 * 1024;
+        QVERIFY(h.run([&]() { return h.engine->getAnyPicture(server.url(QStringLiteral("/index.html"))); }));
+        QCOMPARE(h.engine->counters().picturesSaved, 3);
+        QCOMPARE(h.engine->counters().picturesFailed, 0);
+    }
+
     void oddAddressesAreQueued()
     {
         HttpTestServer server;
