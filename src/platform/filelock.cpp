@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <cerrno>
@@ -24,6 +26,12 @@ QByteArray holderText()
     return QByteArray::number(qint64(::getpid())) + '\n' + QCoreApplication::applicationName().toUtf8() +
            '\n' + QByteArray(host) + '\n';
 }
+
+// The paths this process holds. flock already keeps two holders in one
+// process apart, except where a file system emulates it with the locks
+// that belong to a whole process (NFS).
+QMutex heldMutex;
+QSet<QString> held;
 
 qint64 readHolder(int fd)
 {
@@ -64,6 +72,11 @@ bool FileLock::tryLock(int timeoutMs)
 
 FileLock::Try FileLock::tryOnce()
 {
+    QMutexLocker lock(&heldMutex);
+    if (held.contains(m_path)) {
+        m_holder = qint64(::getpid());
+        return Try::Held;
+    }
     const QByteArray native = QFile::encodeName(m_path);
     // A holder letting go between our open and our lock removes the file
     // we opened: a lock on it would be a lock on nothing, so try again.
@@ -75,9 +88,17 @@ FileLock::Try FileLock::tryOnce()
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            m_holder = error == EWOULDBLOCK ? readHolder(fd) : -1;
-            ::close(fd);
-            return error == EWOULDBLOCK ? Try::Held : Try::Failed;
+            if (error == EWOULDBLOCK) {
+                m_holder = readHolder(fd);
+                ::close(fd);
+                return Try::Held;
+            }
+            // A file system without locks (ENOLCK, EOPNOTSUPP …): the file
+            // still names us, and this process keeps its own holders apart.
+            if (error == EINTR) {
+                ::close(fd);
+                continue;
+            }
         }
         struct stat opened;
         struct stat named;
@@ -96,6 +117,7 @@ FileLock::Try FileLock::tryOnce()
         }
         m_fd = fd;
         m_holder = 0;
+        held.insert(m_path);
         return Try::Taken;
     }
     m_holder = -1;
@@ -106,7 +128,9 @@ void FileLock::unlock()
 {
     if (m_fd < 0)
         return;
+    QMutexLocker lock(&heldMutex);
     ::unlink(QFile::encodeName(m_path).constData());
     ::close(m_fd);
     m_fd = -1;
+    held.remove(m_path);
 }

@@ -8,7 +8,8 @@
 // and host, one per line: the layout QLockFile reads, so older versions of
 // the program see a living holder too). Nothing is synced: a lock does not
 // outlive its process, let alone a power cut, so its file needs no trip to
-// the disk.
+// the disk. On a file system without locks it still keeps the holders of
+// one process apart, but not two processes.
 class FileLock
 {
 public:

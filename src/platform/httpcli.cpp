@@ -1,5 +1,6 @@
 #include "platform/httpcli.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAuthenticator>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -76,6 +77,21 @@ QList<QByteArray> commaTokens(const QByteArray &value)
     for (const QByteArray &part : value.split(','))
         tokens << part.trimmed().toLower();
     return tokens;
+}
+
+// How often this thread's event loop has woken: a change while a receiver
+// ran means that it ran an event loop of its own.
+quint64 loopTurns()
+{
+    thread_local quint64 turns = 0;
+    thread_local bool counting = false;
+    if (!counting) {
+        if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, []() { ++turns; });
+            counting = true;
+        }
+    }
+    return turns;
 }
 
 void trustCertificatesFromEnvironment()
@@ -399,7 +415,13 @@ void HttpCli::sendRequest()
         out += "Authorization: Basic " + pair.toUtf8().toBase64() + "\r\n";
     }
     out += "Connection: keep-alive\r\n\r\n";
-    m_socket->write(out);
+    // An unbuffered socket reports a failed write (a kept-alive connection
+    // the server reset) only by its result: the close is handled as if it
+    // had been signalled, and a reused connection is then tried again.
+    if (m_socket->write(out) < 0) {
+        onSocketClosed();
+        return;
+    }
     // Out now, not at the next turn of the event loop.
     m_socket->flush();
 }
@@ -410,6 +432,7 @@ void HttpCli::onSocketReadable()
     const QPointer<QTcpSocket> socket = m_socket;
     if (!socket || (m_phase != Phase::Head && m_phase != Phase::Body))
         return;
+    const quint64 turnsBefore = loopTurns();
     // The socket is unbuffered: each read goes from the kernel straight into
     // the bytes we keep. A readable socket with nothing waiting has been
     // closed, and only a read tells.
@@ -455,8 +478,11 @@ void HttpCli::onSocketReadable()
     }
     // A socket does not signal readyRead again while it is inside one: bytes
     // that came during an event loop run by a receiver (for us, or for the
-    // next request on this connection) would wait for good.
-    if (socket && socket->bytesAvailable() > 0)
+    // next request on this connection) would wait for good. So would the
+    // server's close, which leaves nothing waiting: after a receiver's event
+    // loop, a socket still ours is read once more in any case.
+    const bool loopRan = loopTurns() != turnsBefore;
+    if (socket && ((loopRan && self && socket == m_socket) || socket->bytesAvailable() > 0))
         QMetaObject::invokeMethod(
             socket, [socket]() { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
 }

@@ -82,22 +82,22 @@ bool TinyDatabase::endCreation()
     return committed();
 }
 
-bool TinyDatabase::open(const QString &path)
+bool TinyDatabase::open(const QString &path, Log log)
 {
-    return openFile(path, false);
+    return openFile(path, false, log);
 }
 
-bool TinyDatabase::openFile(const QString &path, bool creating)
+bool TinyDatabase::openFile(const QString &path, bool creating, Log log)
 {
     close();
     if (!QFile::exists(path)) {
         m_error = QStringLiteral("no such database: ") + path;
         return false;
     }
-    // A log that is not there yet is begun by the first commit, which syncs
-    // its header: for a new log that guards nothing (no frames of an older
-    // one to tell apart), so that commit goes unsynced, as any other would.
-    m_relaxedUntilCommit = creating || !QFile::exists(path + QStringLiteral("-wal"));
+    // A new log is begun by the first commit, which syncs its header: with no
+    // frames of an older log to tell apart that guards nothing, so that
+    // commit goes unsynced, as any other would.
+    m_relaxedUntilCommit = creating || (log == Log::New && !QFile::exists(path + QStringLiteral("-wal")));
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -123,6 +123,9 @@ void TinyDatabase::close()
         exec(QStringLiteral("COMMIT"));
     m_txDepth = 0;
     m_batchOpen = false;
+    // The last connection checkpoints the log into the file as it closes,
+    // at the sync level it has: never unsynced.
+    committed();
     finalizeStatements();
     // Statements still held by tables are finalized by them; the connection
     // goes away with the last one.
@@ -201,9 +204,12 @@ bool TinyDatabase::committed()
 {
     if (!m_relaxedUntilCommit)
         return true;
+    // No checkpoint ever runs unsynced: none runs before this, and closing
+    // comes here first.
+    if (!exec(QStringLiteral("PRAGMA synchronous=NORMAL")) || !exec(AutoCheckpoint))
+        return false;
     m_relaxedUntilCommit = false;
-    // No checkpoint ever runs unsynced: none runs before this.
-    return exec(QStringLiteral("PRAGMA synchronous=NORMAL")) && exec(AutoCheckpoint);
+    return true;
 }
 
 bool TinyDatabase::openBatch()

@@ -36,7 +36,11 @@ public:
     // holds nothing to lose, and the log syncs no commit in any case.
     bool create(const QString &path);
     bool endCreation();
-    bool open(const QString &path);
+    // New: the file was closed (its log checkpointed into it) and has just
+    // been moved, so any log it gets now is new; its first commit is then
+    // unsynced as a new file's are. AsFound: every commit as usual.
+    enum class Log { AsFound, New };
+    bool open(const QString &path, Log log = Log::AsFound);
     // Closing a closed database is no error.
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -84,7 +88,7 @@ public:
 private:
     friend class TinyTable;
     void setError();
-    bool openFile(const QString &path, bool creating);
+    bool openFile(const QString &path, bool creating, Log log = Log::AsFound);
     // After a commit: the log exists, and from now on it is synced as usual.
     bool committed();
     bool configure();

@@ -356,7 +356,7 @@ bool CurrentSearch::rename(const QString &title, QString *error)
                 QFile::rename(oldPath + s, newPath + s);
         }
     }
-    if (!m_db.open(moved ? newPath : oldPath)) {
+    if (!m_db.open(moved ? newPath : oldPath, TinyDatabase::Log::New)) {
         *error = QStringLiteral("Cannot open ") + (moved ? newPath : oldPath) + QStringLiteral(": ") +
                  m_db.lastError();
         return false;

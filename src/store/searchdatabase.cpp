@@ -142,10 +142,10 @@ bool SearchDatabase::create(const QString &path)
     return bindTables();
 }
 
-bool SearchDatabase::open(const QString &path)
+bool SearchDatabase::open(const QString &path, TinyDatabase::Log log)
 {
     close();
-    return m_db.open(path) && bindTables();
+    return m_db.open(path, log) && bindTables();
 }
 
 bool SearchDatabase::bindTables()

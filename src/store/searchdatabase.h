@@ -38,7 +38,7 @@ public:
     // Closes what is open, makes a new file with the six tables and ten indexes, opens it.
     bool create(const QString &path);
     // Closes what is open and opens the file with every table bound.
-    bool open(const QString &path);
+    bool open(const QString &path, TinyDatabase::Log log = TinyDatabase::Log::AsFound);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_db.path(); }

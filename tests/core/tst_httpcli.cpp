@@ -6,12 +6,16 @@
 #include "platform/httppool.h"
 #include "support/httptestserver.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <sys/socket.h>
 
 namespace {
 
@@ -348,6 +352,40 @@ private Q_SLOTS:
         QVERIFY(numbers[2] != numbers[1]);
         // The pool is left usable.
         QVERIFY(fetch(&pool, requestFor(server.url(QStringLiteral("/ok")))).gotDocument());
+    }
+
+    // A kept-alive connection the server reset before the event loop could
+    // tell: the request's write fails, and it goes out again on a fresh
+    // connection instead of waiting for an answer that cannot come.
+    void resetIdleConnectionIsRetried()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> accepted;
+        connect(&server, &QTcpServer::newConnection, this, [&]() {
+            QTcpSocket *socket = server.nextPendingConnection();
+            accepted << socket;
+            connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
+                if (socket->readAll().contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            });
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(server.serverPort());
+        HttpPool pool;
+        QVERIFY(fetch(&pool, requestFor(url)).gotDocument());
+        QCOMPARE(pool.idleCount(), 1);
+        // An abortive close: the client's end hears a reset, not an end.
+        const linger abortive{1, 0};
+        QVERIFY(::setsockopt(int(accepted.first()->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                             sizeof abortive) == 0);
+        accepted.first()->abort();
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome again = fetch(&pool, requestFor(url));
+        QVERIFY(again.gotDocument());
+        QVERIFY(again.wellOrdered());
+        QCOMPARE(accepted.size(), 2);
+        QVERIFY2(timer.elapsed() < 5000, "the request waited for an answer on the reset connection");
     }
 
     void idleConnectionClosedByServerIsNotUsed()

@@ -221,6 +221,39 @@ private Q_SLOTS:
         QVERIFY(second.open(path));
         QCOMPARE(second.readSearchInformation(), QStringLiteral("mine\n"));
     }
+
+    // Only a file being made, or one just moved whose log starts new, runs
+    // unsynced, and only until its first commit; every other open is synced
+    // from the start (an unsynced connection would checkpoint unsynced).
+    void syncLevelOfEachOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("x.dat"));
+        const auto level = [](SearchDatabase &db) {
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(db.database().handle(), "PRAGMA synchronous", -1, &st, nullptr);
+            const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            return value;
+        };
+        const int normal = 1;
+        const int off = 0;
+        {
+            SearchDatabase db;
+            QVERIFY(db.create(path));
+            QCOMPARE(level(db), normal);
+        }
+        {
+            SearchDatabase db;
+            QVERIFY(db.open(path));
+            QCOMPARE(level(db), normal);
+        }
+        SearchDatabase db;
+        QVERIFY(db.open(path, TinyDatabase::Log::New));
+        QCOMPARE(level(db), off);
+        QVERIFY(db.writeSearchInformation(QStringLiteral("after the move\n")));
+        QCOMPARE(level(db), normal);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSearchDatabase)
