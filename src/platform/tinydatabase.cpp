@@ -1,7 +1,9 @@
 #include "platform/tinydatabase.h"
 
 #include <QFile>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +128,10 @@ void TinyDatabase::close()
     // The last connection checkpoints the log into the file as it closes,
     // at the sync level it has: never unsynced.
     committed();
+    if (m_logFd >= 0) {
+        ::close(m_logFd);
+        m_logFd = -1;
+    }
     finalizeStatements();
     // Statements still held by tables are finalized by them; the connection
     // goes away with the last one.
@@ -200,6 +206,18 @@ bool TinyDatabase::commit()
     return true;
 }
 
+void TinyDatabase::startLogWriteback()
+{
+    // A run's batches pile up in the log, which the checkpoint at the close
+    // must sync: written out as they come, little is left to wait for then.
+    // Only started here, never waited for.
+    if (m_logFd < 0)
+        m_logFd =
+            ::open(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_logFd >= 0)
+        ::sync_file_range(m_logFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool TinyDatabase::committed()
 {
     if (!m_relaxedUntilCommit)
@@ -223,8 +241,10 @@ bool TinyDatabase::openBatch()
 bool TinyDatabase::endBatch()
 {
     m_batchOpen = false;
-    if (step(m_commit, "COMMIT"))
+    if (step(m_commit, "COMMIT")) {
+        startLogWriteback();
         return committed();
+    }
     // A commit that failed (a full disk) may leave the transaction open.
     if (m_db && !sqlite3_get_autocommit(m_db))
         exec(QStringLiteral("ROLLBACK"));

@@ -91,6 +91,7 @@ private:
     bool openFile(const QString &path, bool creating, Log log = Log::AsFound);
     // After a commit: the log exists, and from now on it is synced as usual.
     bool committed();
+    void startLogWriteback();
     bool configure();
     bool openBatch();
     bool endBatch();
@@ -101,6 +102,8 @@ private:
     QString m_path;
     QString m_error;
     int m_txDepth = 0;
+    // The log, opened by us only to start its writing-out.
+    int m_logFd = -1;
     // Until the first commit: the file or its log is new (see openFile).
     bool m_relaxedUntilCommit = false;
     bool m_batching = false;
