@@ -46,8 +46,15 @@ void HttpPool::putIdle(QTcpSocket *socket, const QString &host, quint16 port)
         return;
     }
     // A server that closes an idle connection, or talks on it unasked, has
-    // ended it for us: either makes an unbuffered socket readable.
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { discard(socket); });
+    // ended it for us: either makes an unbuffered socket readable. A wake-up
+    // with nothing behind it (one its last owner posted, say) ends nothing;
+    // taken for a close, it cost a new connection every hundred requests.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket]() {
+        char byte;
+        if (socket->read(&byte, 1) == 0 && socket->state() == QAbstractSocket::ConnectedState)
+            return;
+        discard(socket);
+    });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket]() { discard(socket); });
     connect(socket, &QTcpSocket::errorOccurred, this, [this, socket]() { discard(socket); });
     m_idle.append({socket, host, port});

@@ -6,6 +6,7 @@
 #include "platform/httppool.h"
 #include "support/httptestserver.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
@@ -386,6 +387,30 @@ private Q_SLOTS:
         QVERIFY(again.wellOrdered());
         QCOMPARE(accepted.size(), 2);
         QVERIFY2(timer.elapsed() < 5000, "the request waited for an answer on the reset connection");
+    }
+
+    // A readable signal with nothing to read (the kind a previous owner may
+    // have posted) must not cost the kept connection; bytes the server sends
+    // unasked still end it.
+    void idleConnectionSurvivesAnEmptyWakeUp()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        HttpTestServer::Response ok;
+        ok.body = "ok";
+        server.setRoute(QStringLiteral("/ok"), ok);
+        HttpPool pool;
+        QVERIFY(fetch(&pool, requestFor(server.url(QStringLiteral("/ok")))).gotDocument());
+        QCOMPARE(pool.idleCount(), 1);
+        QTcpSocket *idle = pool.findChild<QTcpSocket *>();
+        QVERIFY(idle);
+        Q_EMIT idle->readyRead();
+        QCoreApplication::processEvents();
+        QCOMPARE(pool.idleCount(), 1);
+        QVERIFY(fetch(&pool, requestFor(server.url(QStringLiteral("/ok")))).gotDocument());
+        const QList<int> numbers = connectionsOf(server);
+        QCOMPARE(numbers.size(), 2);
+        QCOMPARE(numbers[1], numbers[0]);
     }
 
     void idleConnectionClosedByServerIsNotUsed()
