@@ -24,10 +24,10 @@ QByteArray nativePath(const QString &path)
     return QFile::encodeName(path);
 }
 
-bool exists(const QByteArray &path)
+bool exists(int dir, const QByteArray &path)
 {
     struct stat st;
-    return ::lstat(path.constData(), &st) == 0;
+    return ::fstatat(dir, path.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool sameFile(const QByteArray &a, const QByteArray &b)
@@ -54,25 +54,26 @@ bool writeAll(int fd, const char *data, qsizetype size, int *error)
     return true;
 }
 
-// Renames without ever replacing a file. EEXIST when the name is taken.
-int renameNoReplace(const QByteArray &from, const QByteArray &to)
+// Renames without ever replacing a file, both names in `dir`. EEXIST when
+// the name is taken.
+int renameNoReplace(int dir, const QByteArray &from, const QByteArray &to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno == EEXIST)
         return EEXIST;
     // File systems without RENAME_NOREPLACE: a hard link fails on a taken
     // name just as well.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
+    if (::linkat(dir, from.constData(), dir, to.constData(), 0) == 0) {
+        ::unlinkat(dir, from.constData(), 0);
         return 0;
     }
     if (errno == EEXIST)
         return EEXIST;
     // Nor hard links (FAT): the best left is a check before the rename.
-    if (exists(to))
+    if (exists(dir, to))
         return EEXIST;
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    return ::renameat(dir, from.constData(), dir, to.constData()) == 0 ? 0 : errno;
 }
 
 void splitName(const QString &name, QString *base, QString *ext)
@@ -92,7 +93,28 @@ QString numbered(const QString &name, int n)
 
 } // namespace
 
-PictureFiles::PictureFiles(const QString &folder, const QString &token) : m_folder(folder), m_token(token) {}
+PictureFiles::PictureFiles(const QString &folder, const QString &token)
+    : m_folder(folder), m_token(token),
+      // Names are made, renamed and looked up relative to the folder: the
+      // kernel then walks its path once, not twice for each of a run's
+      // thousands of renames.
+      m_dir(::open(nativePath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+PictureFiles::~PictureFiles()
+{
+    if (m_dir >= 0)
+        ::close(m_dir);
+}
+
+PictureFiles::At PictureFiles::at(const QString &path) const
+{
+    if (m_dir >= 0 && m_folder.endsWith(u'/') && path.startsWith(m_folder) &&
+        path.indexOf(u'/', m_folder.size()) < 0)
+        return {m_dir, nativePath(path.mid(m_folder.size()))};
+    return {AT_FDCWD, nativePath(path)};
+}
 
 QString PictureFiles::temporaryName(const QString &name, const QString &token)
 {
@@ -109,8 +131,9 @@ int PictureFiles::createTemporary(QString &name, QString *temporary, int *error)
     for (int n = qMax(2, next), tries = 0; tries < MaxNameTries; ++n, ++tries) {
         if (!m_reserved.contains(candidate) && nameIsFree(candidate)) {
             const QString path = m_folder + temporaryName(candidate, m_token);
+            const At file = at(path);
             const int fd =
-                ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                ::openat(file.dir, file.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 name = candidate;
                 *temporary = path;
@@ -136,7 +159,8 @@ bool PictureFiles::nameIsFree(const QString &name)
     }
     if (m_nameCheck == NameCheck::PublishedOnly)
         return !m_published.contains(name);
-    return !exists(nativePath(m_folder + name));
+    const At file = at(m_folder + name);
+    return !exists(file.dir, file.path);
 }
 
 PictureFiles::Written PictureFiles::write(const QString &address, const QByteArray &body, int saveMode,
@@ -156,8 +180,10 @@ PictureFiles::Written PictureFiles::write(const QString &address, const QByteArr
         error = errno;
     }
     if (!written) {
-        if (fd >= 0)
-            ::unlink(nativePath(result.temporary).constData());
+        if (fd >= 0) {
+            const At file = at(result.temporary);
+            ::unlinkat(file.dir, file.path.constData(), 0);
+        }
         result.temporary.clear();
         result.outcome = Outcome::WriteFailed;
         const QStorageInfo storage(m_folder);
@@ -189,11 +215,12 @@ PictureFiles::Written PictureFiles::write(const QString &address, const QByteArr
 
 QString PictureFiles::publish(const QString &temporary, const QString &name)
 {
-    const QByteArray from = nativePath(temporary);
+    const At from = at(temporary);
     QString target = name;
     for (int n = 2, tries = 0; tries < MaxNameTries; ++n, ++tries) {
         if (target == name || !m_reserved.contains(target)) {
-            const int rc = renameNoReplace(from, nativePath(m_folder + target));
+            const QByteArray to = from.dir == m_dir ? nativePath(target) : nativePath(m_folder + target);
+            const int rc = renameNoReplace(from.dir, from.path, to);
             if (rc == 0) {
                 m_reserved.remove(name);
                 if (m_nameCheck == NameCheck::PublishedOnly)
@@ -212,7 +239,8 @@ QString PictureFiles::publish(const QString &temporary, const QString &name)
 
 void PictureFiles::discard(const QString &temporary, const QString &name)
 {
-    ::unlink(nativePath(temporary).constData());
+    const At file = at(temporary);
+    ::unlinkat(file.dir, file.path.constData(), 0);
     m_reserved.remove(name);
 }
 
@@ -240,11 +268,11 @@ QHash<QString, QString> PictureFiles::recover(const QString &folder, const QStri
             ::unlink(temporary.constData());
             continue;
         }
-        if (renameNoReplace(temporary, target) == 0)
+        if (renameNoReplace(AT_FDCWD, temporary, target) == 0)
             continue;
         for (int n = 2; n < MaxNameTries; ++n) {
             const QString other = numbered(name, n);
-            const int rc = renameNoReplace(temporary, nativePath(folder + other));
+            const int rc = renameNoReplace(AT_FDCWD, temporary, nativePath(folder + other));
             if (rc == 0) {
                 renamed.insert(name, other);
                 break;

@@ -32,6 +32,9 @@ public:
     };
 
     PictureFiles(const QString &folder, const QString &token);
+    ~PictureFiles();
+    PictureFiles(const PictureFiles &) = delete;
+    PictureFiles &operator=(const PictureFiles &) = delete;
 
     static QString temporaryName(const QString &name, const QString &token);
 
@@ -56,8 +59,18 @@ private:
     int createTemporary(QString &name, QString *temporary, int *error);
     QString nextName(const QString &name);
 
+    // A path as a directory descriptor and a name in it: the folder's own
+    // descriptor when the path is in the folder, else the path itself.
+    struct At
+    {
+        int dir;
+        QByteArray path;
+    };
+    At at(const QString &path) const;
+
     QString m_folder;
     QString m_token;
+    int m_dir = -1; // the folder, opened once for the *at calls
     bool nameIsFree(const QString &name);
 
     // Names given to pictures whose files do not have them yet.
