@@ -481,8 +481,10 @@ void HttpCli::onSocketReadable()
     // next request on this connection) would wait for good. So would the
     // server's close, which leaves nothing waiting: after a receiver's event
     // loop, a socket still ours is read once more in any case.
+    // Without such a loop the socket's notifier, turned on again by our
+    // read, tells of what is waiting: no need to ask the kernel here.
     const bool loopRan = loopTurns() != turnsBefore;
-    if (socket && ((loopRan && self && socket == m_socket) || socket->bytesAvailable() > 0))
+    if (socket && loopRan && ((self && socket == m_socket) || socket->bytesAvailable() > 0))
         QMetaObject::invokeMethod(
             socket, [socket]() { Q_EMIT socket->readyRead(); }, Qt::QueuedConnection);
 }

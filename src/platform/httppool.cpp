@@ -24,7 +24,10 @@ QTcpSocket *HttpPool::takeIdle(const QString &host, quint16 port)
             continue;
         QTcpSocket *socket = m_idle.takeAt(i).socket;
         socket->disconnect(this);
-        if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
+        // Bytes or a close that came while it lay idle have discarded it
+        // already (putIdle); one that comes after the last look of the event
+        // loop shows to the request, which a reused connection sends again.
+        if (socket->state() == QAbstractSocket::ConnectedState)
             return socket;
         socket->abort();
         socket->deleteLater();

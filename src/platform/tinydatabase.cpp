@@ -100,8 +100,15 @@ bool TinyDatabase::openFile(const QString &path, bool creating, Log log)
     // frames of an older log to tell apart that guards nothing, so that
     // commit goes unsynced, as any other would.
     m_relaxedUntilCommit = creating || (log == Log::New && !QFile::exists(path + QStringLiteral("-wal")));
+    // Allocation statistics cost a global lock on every allocation and
+    // nothing here reads them. Only possible before the library starts.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by the thread that opened it only: it needs no
+    // lock of its own around every call.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
         sqlite3_close_v2(db);
