@@ -12,7 +12,9 @@ void CliHost::setStatus(int, const QString &) {}
 void CliHost::showCounters(const QString &text)
 {
     m_counters = text;
-    if (m_terminal && m_runActive)
+    // The counters change at every picture: a terminal line redrawn ten
+    // times a second reads as live, and costs no write per picture.
+    if (m_terminal && m_runActive && (!m_sincePrinted.isValid() || m_sincePrinted.hasExpired(ProgressPaceMs)))
         printProgress(false);
 }
 
@@ -56,6 +58,7 @@ void CliHost::printProgress(bool force)
     if (!force && line == m_lastPrinted)
         return;
     m_lastPrinted = line;
+    m_sincePrinted.start();
     if (m_terminal) {
         const QByteArray bytes = "\r" + line.toUtf8() + "\033[K";
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
@@ -69,6 +72,7 @@ void CliHost::printProgress(bool force)
 void CliHost::endProgress()
 {
     if (m_lineOpen) {
+        printProgress(false); // the counters as they ended
         std::fputc('\n', stderr);
         std::fflush(stderr);
         m_lineOpen = false;

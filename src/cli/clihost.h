@@ -2,6 +2,7 @@
 
 #include "crawl/crawlhost.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 // The command line's front end of the crawl: progress on standard error (one
@@ -49,4 +50,6 @@ private:
     QString m_speed;
     QString m_times;
     QString m_lastPrinted;
+    QElapsedTimer m_sincePrinted;
+    static constexpr int ProgressPaceMs = 100;
 };

@@ -398,11 +398,13 @@ void HttpCli::sendRequest()
         host = '[' + host + ']';
     if (m_current.port() != -1 && m_current.port() != 80)
         host += ':' + QByteArray::number(m_current.port());
+    // Piece by piece into one buffer: a chain of + makes a copy at each step.
     QByteArray out;
     out.reserve(512);
-    out += "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + fixedHeaders(m_request);
+    out.append("GET ").append(target).append(" HTTP/1.1\r\nHost: ").append(host).append("\r\n");
+    out.append(fixedHeaders(m_request));
     if (!m_request.referrer.isEmpty())
-        out += "Referer: " + encodedReferrer(m_request.referrer) + "\r\n";
+        out.append("Referer: ").append(encodedReferrer(m_request.referrer)).append("\r\n");
     if (m_pool && m_pool->cookies()) {
         // For the address asked now: after a redirect, the new one's cookies.
         const QByteArray cookies =
@@ -588,9 +590,9 @@ void HttpCli::processBuffer()
         }
         if (end < 0)
             return;
-        const QByteArray head = m_buffer.left(end);
+        const bool parsed = parseHead(QByteArrayView(m_buffer).first(end));
         m_buffer.remove(0, end + skip);
-        if (!parseHead(head)) {
+        if (!parsed) {
             failDirect(0, QStringLiteral("Invalid HTTP response"));
             return;
         }
@@ -638,7 +640,7 @@ void HttpCli::processBuffer()
     }
 }
 
-bool HttpCli::parseHead(const QByteArray &head)
+bool HttpCli::parseHead(QByteArrayView head)
 {
     // Read as views into the head: a response's headers cost a copy each,
     // not a list of lines and their trimmed and lower-cased copies.
@@ -678,19 +680,22 @@ bool HttpCli::parseHead(const QByteArray &head)
     struct Field
     {
         QByteArrayView name;
-        QByteArray value;
+        QByteArrayView value; // into the head, or into folded
+        QByteArray folded;    // a value continued on further lines
     };
     QVarLengthArray<Field, 16> fields;
     QByteArrayView line;
     while (nextLine(&line)) {
         if ((line.startsWith(' ') || line.startsWith('\t')) && !fields.isEmpty()) {
-            fields.last().value += ' ' + line.trimmed().toByteArray();
+            Field &last = fields.last();
+            last.folded = last.value.toByteArray() + ' ' + line.trimmed().toByteArray();
+            last.value = last.folded;
             continue;
         }
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        fields.append({line.first(colon).trimmed(), line.sliced(colon + 1).trimmed().toByteArray()});
+        fields.append({line.first(colon).trimmed(), line.sliced(colon + 1).trimmed(), {}});
     }
     if (m_status < 200)
         return true;
@@ -708,17 +713,17 @@ bool HttpCli::parseHead(const QByteArray &head)
     m_headerLines.reserve(fields.size());
     for (const Field &field : std::as_const(fields)) {
         if (is(field.name, "content-type"))
-            type = field.value;
+            type = field.value.toByteArray();
         else if (is(field.name, "content-length"))
-            length = field.value;
+            length = field.value.toByteArray();
         else if (is(field.name, "transfer-encoding"))
-            transfer = field.value;
+            transfer = field.value.toByteArray();
         else if (is(field.name, "location"))
-            location = field.value;
+            location = field.value.toByteArray();
         else if (is(field.name, "connection"))
-            connection += commaTokens(field.value);
+            connection += commaTokens(field.value.toByteArray());
         else if (is(field.name, "www-authenticate"))
-            challenges << field.value;
+            challenges << field.value.toByteArray();
         QByteArray headerLine;
         headerLine.reserve(field.name.size() + 2 + field.value.size());
         headerLine.append(field.name).append(": ").append(field.value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -112,7 +113,7 @@ private:
     void processInput();
     void processBuffer();
     // False when it is no HTTP answer.
-    bool parseHead(const QByteArray &head);
+    bool parseHead(QByteArrayView head);
     BodyStep takeBody();
     BodyStep takeChunked();
     BodyStep takeWhole();

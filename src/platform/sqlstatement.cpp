@@ -32,7 +32,11 @@ bool SqlStatement::prepare()
 
 void SqlStatement::bind(int index, const QString &text)
 {
-    sqlite3_bind_text16(m_st, index, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+    if (m_texts.size() < index)
+        m_texts.resize(index);
+    QByteArray &utf8 = m_texts[index - 1];
+    utf8 = text.toUtf8();
+    sqlite3_bind_text(m_st, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
 }
 
 void SqlStatement::bind(int index, qint64 value)
@@ -64,9 +68,9 @@ bool SqlStatement::run()
 
 QString SqlStatement::text(int column) const
 {
-    const void *data = sqlite3_column_text16(m_st, column);
-    const int bytes = sqlite3_column_bytes16(m_st, column);
-    return data ? QString(reinterpret_cast<const QChar *>(data), bytes / 2) : QString();
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));
+    const int bytes = sqlite3_column_bytes(m_st, column);
+    return data ? QString::fromUtf8(data, bytes) : QString();
 }
 
 qint64 SqlStatement::integer(int column) const

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QVarLengthArray>
 
 class TinyDatabase;
 struct sqlite3_stmt;
 
 // One prepared statement on a TinyDatabase, for the row operations a run
 // makes thousands of times: made when first used (and again after the file
-// was reopened), texts bound as the UTF-16 Qt keeps them, no row copied into
-// variants. Bind, then step; the next prepare() resets it.
+// was reopened), no row copied into variants. Texts go in and come out as
+// UTF-8, the file's own encoding: Qt converts addresses far faster than the
+// library would. Bind, then step; the next prepare() resets it.
 class SqlStatement
 {
 public:
@@ -19,7 +22,6 @@ public:
 
     // Ready for new bindings; false when it cannot be prepared.
     bool prepare();
-    // The text must live until the statement is stepped.
     void bind(int index, const QString &text);
     void bind(int index, qint64 value);
     // True while it gives rows.
@@ -37,5 +39,8 @@ private:
     TinyDatabase &m_db;
     const char *m_sql;
     sqlite3_stmt *m_st = nullptr;
+    // The bound texts, kept until the statement is stepped (bound without a
+    // copy of the library's own).
+    QVarLengthArray<QByteArray, 9> m_texts;
     quint64 m_generation = 0;
 };

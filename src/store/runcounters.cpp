@@ -1,5 +1,7 @@
 #include "store/runcounters.h"
 
+#include <cstdio>
+
 QString hhmmss(qint64 seconds)
 {
     const auto two = [](qint64 v) { return v < 10 ? u'0' + QString::number(v) : QString::number(v); };
@@ -10,8 +12,11 @@ QString hhmmss(qint64 seconds)
 
 QString countersText(const RunCounters &c)
 {
-    return QString::number(c.pagesPending) + u':' + QString::number(c.picturesPending) +
-           QStringLiteral("->") + QString::number(c.picturesSaved) + u':' + QString::number(c.picturesFailed);
+    // Made at every picture of a run: one allocation, not one per part.
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%d:%d->%d:%d", c.pagesPending, c.picturesPending,
+                                c.picturesSaved, c.picturesFailed);
+    return QString::fromLatin1(text, qBound(0, n, int(sizeof text) - 1));
 }
 
 QString timesText(const RunCounters &c)

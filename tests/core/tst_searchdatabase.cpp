@@ -125,6 +125,34 @@ private Q_SLOTS:
         QVERIFY(!db.TinyTable7.first());
     }
 
+    // Texts of any script go through the queues, the running rows and the
+    // picture rows as they came, and are found again by the same text.
+    void textsKeepEveryCharacter()
+    {
+        QTemporaryDir dir;
+        SearchDatabase db;
+        QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        const QString url = QStringLiteral("http://例え.test/Ärger/фото 1.jpg");
+        const QString text = QStringLiteral("«Bild» — 写真 😀");
+        QVERIFY(db.queuePicture(url, text));
+        SearchDatabase::Taken taken;
+        QVERIFY(db.takeFirst(false, {}, &taken));
+        QCOMPARE(taken.url, url);
+        QCOMPARE(taken.text, text);
+        QVERIFY(db.TinyTableR.first());
+        QCOMPARE(db.TinyTableR.fieldText(QStringLiteral("Str")), text);
+        db.finishRunning(url);
+        QVERIFY(!db.TinyTableR.first());
+        PictureRow row;
+        row.OriginalName = QStringLiteral("фото 1.jpg");
+        row.WebDirectory = QStringLiteral("http://例え.test/Ärger/");
+        QVERIFY(db.appendPicture(row, text));
+        QVERIFY(db.TinyTableV1.findFirst(QStringLiteral("OriginalName"), row.OriginalName));
+        QCOMPARE(db.TinyTableV1.fieldText(QStringLiteral("WebDirectory")), row.WebDirectory);
+        QVERIFY(db.TinyTable2.first());
+        QCOMPARE(db.TinyTable2.fieldText(QStringLiteral("UrlRef")), text);
+    }
+
     void searchInformationRoundTrip()
     {
         SearchInformation info;
