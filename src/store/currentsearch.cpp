@@ -270,10 +270,9 @@ QStringList CurrentSearch::takenNames() const
         taken << e.name;
     const QStringList suffixes = {QStringLiteral(".dat"), QStringLiteral(".dat-wal"),
                                   QStringLiteral(".dat-shm"), QStringLiteral(".lock")};
-    const QStringList files = QDir(m_folders.search)
-                                  .entryList({QStringLiteral("*.dat"), QStringLiteral("*.dat-wal"),
-                                              QStringLiteral("*.dat-shm"), QStringLiteral("*.lock")},
-                                             QDir::Files | QDir::Hidden | QDir::System);
+    // Every file, told apart by its suffix below: name filters would be
+    // made into patterns, and compiling those cost more than the listing.
+    const QStringList files = QDir(m_folders.search).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &f : files) {
         for (const QString &suffix : suffixes) {
             if (f.endsWith(suffix)) {
