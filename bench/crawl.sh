@@ -96,19 +96,27 @@ pictures_in() {
 tools=(snapdredge wget wget2)
 
 # run_tool NAME DEPTH URL: one timed harvest by that tool into its own folder.
+# The disk is brought to rest before each run (sync): the previous run's
+# files are still being written out, and its deletions still journaled, when
+# the next tool starts. That work would otherwise land in whichever run
+# comes next, and weigh most on a tool that syncs its own files (snapdredge
+# syncs its search's database; wget and wget2 sync nothing).
 run_tool() {
   local tool="$1" depth="$2" url="$3"
   case "$tool" in
     snapdredge)
       rm -rf "$work/out/snap-data" "$work/out/snap-config"
+      sync
       XDG_DATA_HOME="$work/out/snap-data" XDG_CONFIG_HOME="$work/out/snap-config" \
         measure snapdredge "$snapdredge" get --threads 8 --original-names --max-size 100000 \
         --depth "$depth" --within-site "$url" ;;
     wget)
       rm -rf "$work/out/wget"
+      sync
       measure wget wget -q -r -l "$depth" -nd -e robots=off -A jpg,png,gif,html -P "$work/out/wget" "$url" ;;
     wget2)
       rm -rf "$work/out/wget2"
+      sync
       measure wget2 wget2 -q -r -l "$depth" -nd -e robots=off --max-threads 8 -A jpg,png,gif,html \
         -P "$work/out/wget2" "$url" ;;
   esac

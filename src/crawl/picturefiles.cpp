@@ -108,6 +108,13 @@ PictureFiles::~PictureFiles()
         ::close(m_dir);
 }
 
+PictureFiles::At PictureFiles::inFolder(const QString &name) const
+{
+    if (m_dir >= 0 && m_folder.endsWith(u'/'))
+        return {m_dir, nativePath(name)};
+    return {AT_FDCWD, nativePath(m_folder + name)};
+}
+
 PictureFiles::At PictureFiles::at(const QString &path) const
 {
     if (m_dir >= 0 && m_folder.endsWith(u'/') && path.startsWith(m_folder) &&
@@ -125,18 +132,23 @@ int PictureFiles::createTemporary(QString &name, QString *temporary, int *error)
 {
     const QString first = name;
     // Numbering goes on from the last number this run gave the name, so a
-    // site whose pictures are all "image.jpg" does not try every taken name again.
-    int &next = m_nextNumber[first];
+    // site whose pictures are all "image.jpg" does not try every taken name
+    // again. A name taken at the first try is not remembered at all.
+    const auto known = m_nextNumber.constFind(first);
+    const int from = known == m_nextNumber.cend() ? 2 : qMax(2, *known);
+    int next = from;
     QString candidate = first;
-    for (int n = qMax(2, next), tries = 0; tries < MaxNameTries; ++n, ++tries) {
+    for (int n = from, tries = 0; tries < MaxNameTries; ++n, ++tries) {
         if (!m_reserved.contains(candidate) && nameIsFree(candidate)) {
-            const QString path = m_folder + temporaryName(candidate, m_token);
-            const At file = at(path);
+            const QString temporaryFile = temporaryName(candidate, m_token);
+            const At file = inFolder(temporaryFile);
             const int fd =
                 ::openat(file.dir, file.path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
+                if (next != from)
+                    m_nextNumber.insert(first, next);
                 name = candidate;
-                *temporary = path;
+                *temporary = m_folder + temporaryFile;
                 return fd;
             }
             if (errno != EEXIST) {
@@ -147,6 +159,7 @@ int PictureFiles::createTemporary(QString &name, QString *temporary, int *error)
         candidate = numbered(first, n);
         next = n + 1;
     }
+    m_nextNumber.insert(first, next);
     *error = EEXIST;
     return -1;
 }
@@ -159,7 +172,7 @@ bool PictureFiles::nameIsFree(const QString &name)
     }
     if (m_nameCheck == NameCheck::PublishedOnly)
         return !m_published.contains(name);
-    const At file = at(m_folder + name);
+    const At file = inFolder(name);
     return !exists(file.dir, file.path);
 }
 
@@ -219,7 +232,7 @@ QString PictureFiles::publish(const QString &temporary, const QString &name)
     QString target = name;
     for (int n = 2, tries = 0; tries < MaxNameTries; ++n, ++tries) {
         if (target == name || !m_reserved.contains(target)) {
-            const QByteArray to = from.dir == m_dir ? nativePath(target) : nativePath(m_folder + target);
+            const QByteArray to = from.dir == m_dir ? inFolder(target).path : nativePath(m_folder + target);
             const int rc = renameNoReplace(from.dir, from.path, to);
             if (rc == 0) {
                 m_reserved.remove(name);

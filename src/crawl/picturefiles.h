@@ -67,6 +67,8 @@ private:
         QByteArray path;
     };
     At at(const QString &path) const;
+    // A name in the folder.
+    At inFolder(const QString &name) const;
 
     QString m_folder;
     QString m_token;
