@@ -130,7 +130,11 @@ run_site() {
   rm -rf "$work/site" "$work"/result.*
   "$generator" "$work/site" "$@" >/dev/null
   kill "$nginx_pid" 2>/dev/null || true
-  nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" & nginx_pid=$!
+  # In a session of its own, as a server runs as a service: with the kernel's
+  # autogroup scheduling (on by default) a server started in this script's
+  # session would share one group's CPU with the tool measured, thread by
+  # thread, which favours a tool with many threads over one with few.
+  setsid nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" & nginx_pid=$!
   for _ in $(seq 50); do wget -q -O /dev/null "http://127.0.0.1:$port/index.html" && break; sleep 0.1; done
   local url="http://127.0.0.1:$port/index.html"
   pictures_in "$work/site" >"$work/expected"
