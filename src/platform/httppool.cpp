@@ -25,8 +25,10 @@ QTcpSocket *HttpPool::takeIdle(const QString &host, quint16 port)
         QTcpSocket *socket = m_idle.takeAt(i).socket;
         socket->disconnect(this);
         // Bytes or a close that came while it lay idle have discarded it
-        // already (putIdle); one that comes after the last look of the event
-        // loop shows to the request, which a reused connection sends again.
+        // already (putIdle): asking the kernel again cost a system call per
+        // request. A close that comes after the event loop's last look shows
+        // when the request goes out or is read, and a reused connection then
+        // sends it again.
         if (socket->state() == QAbstractSocket::ConnectedState)
             return socket;
         socket->abort();
