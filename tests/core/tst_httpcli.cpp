@@ -413,6 +413,33 @@ private Q_SLOTS:
         QCOMPARE(numbers[1], numbers[0]);
     }
 
+    // Bytes a server sends on a connection lying idle put it out of step:
+    // it is dropped, and the next request goes out on a new one.
+    void idleConnectionThatTalksIsDropped()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> accepted;
+        connect(&server, &QTcpServer::newConnection, this, [&]() {
+            QTcpSocket *socket = server.nextPendingConnection();
+            accepted << socket;
+            connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
+                if (socket->readAll().contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            });
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(server.serverPort());
+        HttpPool pool;
+        QVERIFY(fetch(&pool, requestFor(url)).gotDocument());
+        QCOMPARE(pool.idleCount(), 1);
+        accepted.first()->write("HTTP/1.1 200 OK\r\n");
+        QTRY_COMPARE(pool.idleCount(), 0);
+        const Outcome again = fetch(&pool, requestFor(url));
+        QVERIFY(again.gotDocument());
+        QCOMPARE(again.body, QByteArray("ok"));
+        QCOMPARE(accepted.size(), 2);
+    }
+
     void idleConnectionClosedByServerIsNotUsed()
     {
         HttpTestServer server;
