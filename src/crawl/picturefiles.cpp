@@ -98,7 +98,8 @@ PictureFiles::PictureFiles(const QString &folder, const QString &token)
       // Names are made, renamed and looked up relative to the folder: the
       // kernel then walks its path once, not twice for each of a run's
       // thousands of renames.
-      m_dir(::open(nativePath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+      m_dir(folder.endsWith(u'/') ? ::open(nativePath(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                  : -1)
 {
 }
 
@@ -110,16 +111,15 @@ PictureFiles::~PictureFiles()
 
 PictureFiles::At PictureFiles::inFolder(const QString &name) const
 {
-    if (m_dir >= 0 && m_folder.endsWith(u'/'))
+    if (m_dir >= 0)
         return {m_dir, nativePath(name)};
     return {AT_FDCWD, nativePath(m_folder + name)};
 }
 
 PictureFiles::At PictureFiles::at(const QString &path) const
 {
-    if (m_dir >= 0 && m_folder.endsWith(u'/') && path.startsWith(m_folder) &&
-        path.indexOf(u'/', m_folder.size()) < 0)
-        return {m_dir, nativePath(path.mid(m_folder.size()))};
+    if (m_dir >= 0 && path.startsWith(m_folder) && path.indexOf(u'/', m_folder.size()) < 0)
+        return inFolder(path.mid(m_folder.size()));
     return {AT_FDCWD, nativePath(path)};
 }
 

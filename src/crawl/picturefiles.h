@@ -72,7 +72,7 @@ private:
 
     QString m_folder;
     QString m_token;
-    int m_dir = -1; // the folder, opened once for the *at calls
+    int m_dir = -1; // the folder (a path ending in "/"), opened once for the *at calls
     bool nameIsFree(const QString &name);
 
     // Names given to pictures whose files do not have them yet.

@@ -126,6 +126,30 @@ HttpTestServer::Response raw(const QByteArray &head, const QByteArray &body = QB
     return r;
 }
 
+// Answers every request on every connection "ok" and keeps it open; its
+// connections are at hand for a test to reset or talk on.
+struct OkServer
+{
+    QTcpServer server;
+    QList<QTcpSocket *> accepted;
+
+    bool start()
+    {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this]() {
+            QTcpSocket *socket = server.nextPendingConnection();
+            accepted << socket;
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
+                if (socket->readAll().contains("\r\n\r\n"))
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+            });
+        });
+        return true;
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/ok").arg(server.serverPort()); }
+};
+
 } // namespace
 
 class TestHttpCli : public QObject
@@ -360,18 +384,10 @@ private Q_SLOTS:
     // connection instead of waiting for an answer that cannot come.
     void resetIdleConnectionIsRetried()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        QList<QTcpSocket *> accepted;
-        connect(&server, &QTcpServer::newConnection, this, [&]() {
-            QTcpSocket *socket = server.nextPendingConnection();
-            accepted << socket;
-            connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
-                if (socket->readAll().contains("\r\n\r\n"))
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-            });
-        });
-        const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(server.serverPort());
+        OkServer server;
+        QVERIFY(server.start());
+        QList<QTcpSocket *> &accepted = server.accepted;
+        const QString url = server.url();
         HttpPool pool;
         QVERIFY(fetch(&pool, requestFor(url)).gotDocument());
         QCOMPARE(pool.idleCount(), 1);
@@ -417,18 +433,10 @@ private Q_SLOTS:
     // it is dropped, and the next request goes out on a new one.
     void idleConnectionThatTalksIsDropped()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        QList<QTcpSocket *> accepted;
-        connect(&server, &QTcpServer::newConnection, this, [&]() {
-            QTcpSocket *socket = server.nextPendingConnection();
-            accepted << socket;
-            connect(socket, &QTcpSocket::readyRead, socket, [socket]() {
-                if (socket->readAll().contains("\r\n\r\n"))
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
-            });
-        });
-        const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(server.serverPort());
+        OkServer server;
+        QVERIFY(server.start());
+        QList<QTcpSocket *> &accepted = server.accepted;
+        const QString url = server.url();
         HttpPool pool;
         QVERIFY(fetch(&pool, requestFor(url)).gotDocument());
         QCOMPARE(pool.idleCount(), 1);
