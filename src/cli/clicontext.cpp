@@ -1,6 +1,7 @@
 #include "cli/clicontext.h"
 
 #include "platform/settingsstore.h"
+#include "store/searchhistory.h"
 
 #include <cstdio>
 
@@ -29,4 +30,11 @@ void printErr(const QString &line)
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+void reportHistoryFailures(SearchHistory &history)
+{
+    QObject::connect(&history, &SearchHistory::saveFailed, &history, [](const QString &message) {
+        printErr(QStringLiteral("The history of searches was kept as it was: ") + message);
+    });
 }

@@ -106,8 +106,10 @@ int cmdGet(const QStringList &args)
     SearchHistory history;
     history.load(context.folders.search + QStringLiteral("his.dat"), s.searchhisnum);
     CliHost host;
+    reportHistoryFailures(history);
     CurrentSearch search(s, context.folders, history, host);
     search.setPersistSettings(false);
+    search.settleInterruptedRuns();
     // The desktop's address box lists what the command line started from too.
     AddressHistory addresses;
     addresses.load(context.folders.sites + AddressHistory::fileName(), s.urlhisnum);

@@ -1,7 +1,9 @@
 #include "cli/clicontext.h"
 #include "cli/commands.h"
 #include "store/historyfile.h"
+#include "store/historyrepair.h"
 #include "store/searchdatabase.h"
+#include "store/searchhistory.h"
 #include "store/searchinformation.h"
 #include "store/searchlock.h"
 
@@ -42,9 +44,11 @@ int cmdList(const QStringList &args)
     CliContext context;
     if (!loadCliContext(context))
         return ExitFailure;
-    const QList<HistoryEntry> entries =
-        loadHistoryFile(context.folders.search + QStringLiteral("his.dat"), context.settings.searchhisnum);
-    for (const HistoryEntry &e : entries) {
+    SearchHistory history;
+    history.load(context.folders.search + QStringLiteral("his.dat"), context.settings.searchhisnum);
+    reportHistoryFailures(history);
+    repairHistory(history, context.folders.search);
+    for (const HistoryEntry &e : history.entries()) {
         SearchInformation info;
         const QString path = context.folders.search + e.name + QStringLiteral(".dat");
         if (QFile::exists(path)) {

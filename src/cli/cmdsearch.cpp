@@ -29,12 +29,14 @@ struct StoredSearch
         if (!loadCliContext(context))
             return ExitFailure;
         history.load(context.folders.search + QStringLiteral("his.dat"), context.settings.searchhisnum);
+        reportHistoryFailures(history);
+        search = std::make_unique<CurrentSearch>(context.settings, context.folders, history, host);
+        search->settleInterruptedRuns();
         index = history.indexOf(name);
         if (index < 0) {
             printErr(QStringLiteral("There is no search named \"%1\" in the history.").arg(name));
             return ExitUsage;
         }
-        search = std::make_unique<CurrentSearch>(context.settings, context.folders, history, host);
         search->setPersistSettings(!readOnly);
         engine = std::make_unique<CrawlEngine>(*search, host);
         engine->setProgressOnStatusBar(false);

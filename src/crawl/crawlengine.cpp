@@ -270,7 +270,8 @@ bool CrawlEngine::makePictureFolder(const QString &subdirectory)
     if (!root.endsWith(u'/'))
         root += u'/';
     for (const QString &folder : {root, root + subdirectory}) {
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        // Made meanwhile by another program is made all the same.
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder) && !QFileInfo(folder).isDir()) {
             m_host.showError(QStringLiteral("Cannot create ") + folder);
             return false;
         }

@@ -1,5 +1,7 @@
 #include "crawl/crawltexts.h"
 
+#include <algorithm>
+
 QString speedText(qint64 bytesInSecond)
 {
     return QString::number(bytesInSecond / 1024) + QStringLiteral(" k/s");
@@ -7,9 +9,15 @@ QString speedText(qint64 bytesInSecond)
 
 QString timeStampedName(const QString &name, const QDateTime &when)
 {
-    const int extLength = name.right(4).toUpper() == u"JPEG" ? 5 : 4;
-    const QString base = name.left(qMax<qsizetype>(0, name.size() - extLength));
-    const QString ext = name.right(extLength);
+    // The stamp goes before the ending, however long the ending is (".webp",
+    // ".avif"); a name without one gets the stamp at its end.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype extLength = dot > 0 ? name.size() - dot : 0;
+    const bool hasEnding =
+        extLength >= 2 && extLength <= 6 &&
+        std::all_of(name.cbegin() + dot + 1, name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    const QString base = hasEnding ? name.left(dot) : name;
+    const QString ext = hasEnding ? name.mid(dot) : QString();
     QString stamp = when.date().toString(QStringLiteral("dd/MM/yyyy")) + u'_' +
                     when.time().toString(QStringLiteral("HH:mm:ss"));
     stamp.replace(u':', u'-');

@@ -298,6 +298,10 @@ QString pictureFileName(const QString &address, int type, int saveMode, const QD
         source = QStringLiteral("picture") + typeExtension(type);
     QString name = saveMode == 1 ? timeStampedName(source, now) : source;
     name = shortenFileName(fileNameSafe(name));
+    // A name starting with a dot would be a hidden file, and would look like
+    // the run's own temporaries.
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
     if (name.isEmpty() || name == u"." || name == u"..")
         name = QStringLiteral("picture") + typeExtension(type);
     return name;

@@ -8,12 +8,12 @@ namespace {
 
 bool ensureFolder(const QString &path, QString *error)
 {
-    QFileInfo info(path);
-    if (info.isDir())
+    if (QFileInfo(path).isDir())
         return true;
-    if (!info.exists() && QDir().mkdir(path)) {
+    // Another program starting at the same moment may make it first: that is
+    // as good as making it here.
+    if (QDir().mkdir(path) || QFileInfo(path).isDir())
         return true;
-    }
     if (error)
         *error = QStringLiteral("Cannot create ") + path;
     return false;

@@ -58,14 +58,20 @@ QString plainFromStorage(const QString &stored)
 
 QString fileNameSafe(const QString &text)
 {
-    QString out = text;
-    for (QChar &ch : out) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
         const char16_t c = ch.unicode();
+        // Direction marks and overrides make a name read otherwise than it
+        // is ("gpj.exe" shown as "exe.jpg"): they are dropped.
+        const bool direction = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                               (c >= 0x2066 && c <= 0x2069);
+        if (direction)
+            continue;
         const bool bad = c < 32 || c == 127 || (c >= 129 && c <= 144) || (c >= 147 && c <= 159) ||
                          c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' || c == u'>' ||
                          c == u'?' || c == u'\\' || c == u'|';
-        if (bad)
-            ch = u'-';
+        out += bad ? QChar(u'-') : ch;
     }
     return out;
 }

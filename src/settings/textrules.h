@@ -37,5 +37,6 @@ QString plainFromStorage(const QString &stored);
 
 // Replaces what may not appear in a file or search name by "-": control
 // characters 0..31 and 127, the characters 129..144 and 147..159, the double
-// quote and * / : < > ? \ |.
+// quote and * / : < > ? \ |. Marks that change the direction of the text
+// (U+202E and its kin) are dropped.
 QString fileNameSafe(const QString &text);

@@ -4,6 +4,7 @@
 #include "platform/workingfolders.h"
 #include "settings/settings.h"
 #include "store/historyfile.h"
+#include "store/historyrepair.h"
 #include "store/searchdisplay.h"
 #include "store/searchhistory.h"
 #include "store/searchinformation.h"
@@ -11,8 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
+
+// Enough for any number of programs starting at once.
+constexpr int MaxNameTries = 1000;
 
 const CommandGroup SelectionGroups[] = {CommandGroup::Select,         CommandGroup::Unselect,
                                         CommandGroup::SelectByFolder, CommandGroup::UnselectByFolder,
@@ -286,21 +291,40 @@ QStringList CurrentSearch::takenNames() const
 
 bool CurrentSearch::create(int mode, QString *error)
 {
-    const QString name = uniqueSearchName(QStringLiteral("None"), takenNames());
-    const QString file = path(name);
-    if (!m_db.create(file)) {
-        // Making it closed the search that was open.
-        m_history.setCurrent(-1);
-        *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + m_db.lastError();
-        return false;
-    }
-    QString why;
-    if (!m_lock.take(m_folders.search, name, &why)) {
-        m_db.close();
-        m_history.setCurrent(-1);
-        removeSearchFiles(file);
-        *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + why;
-        return false;
+    // The name is taken by holding its lock and then making its file, which
+    // fails when the file exists: another program starting at the same moment
+    // may have chosen the same name, and then this one goes on to the next.
+    // The lock comes first, so that no program takes the new file for one
+    // that a killed program left behind (HistoryRepair).
+    QStringList taken = takenNames();
+    QString name;
+    QString file;
+    for (int tries = 0;; ++tries) {
+        name = uniqueSearchName(QStringLiteral("None"), taken);
+        file = path(name);
+        QString why;
+        if (!m_lock.take(m_folders.search, name, &why)) {
+            if (tries < MaxNameTries && SearchLock::isRunElsewhere(m_folders.search, name)) {
+                taken << name;
+                continue;
+            }
+            m_db.close();
+            m_history.setCurrent(-1);
+            *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + why;
+            return false;
+        }
+        if (m_db.create(file))
+            break;
+        m_lock.release();
+        // Only another search's database passes for a name taken meanwhile;
+        // anything else there is a fault to report.
+        if (!QFileInfo(file).isFile() || tries >= MaxNameTries) {
+            // Making it closed the search that was open.
+            m_history.setCurrent(-1);
+            *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + m_db.lastError();
+            return false;
+        }
+        taken << name;
     }
     // The oldest search goes only once the new one exists, and never while
     // another program runs it.
@@ -313,13 +337,14 @@ bool CurrentSearch::create(int mode, QString *error)
     m_state.name = name;
     m_state.mode = mode;
     m_state.pictureRows = 0;
+    // The search can be continued from its database alone, even when the
+    // program dies before the first page is in; and a file whose program died
+    // before its history entry was made has no record (HistoryRepair).
+    writeRecord();
     const int index = m_history.add(name, stateIcon(mode, StateRunning));
     m_history.setCurrent(index);
     m_history.setSelected(index);
     m_modified = false;
-    // The search can be continued from its database alone, even when the
-    // program dies before the first page is in.
-    writeRecord();
     return true;
 }
 
@@ -331,45 +356,60 @@ bool CurrentSearch::rename(const QString &title, QString *error)
     const QString oldName = m_history.entry(index).name;
     QStringList taken = takenNames();
     taken.removeAll(oldName);
-    const QString name = uniqueSearchName(title, taken);
-    if (name == oldName) {
+    const QString oldPath = path(oldName);
+    for (int tries = 0;; ++tries) {
+        const QString name = uniqueSearchName(title, taken);
+        if (name == oldName) {
+            m_state.name = name;
+            m_history.setSelected(index);
+            return true;
+        }
+        QString why;
+        if (!m_lock.rename(m_folders.search, name, &why)) {
+            // Another program holds a search of that name: the next one.
+            if (tries < MaxNameTries && SearchLock::isRunElsewhere(m_folders.search, name)) {
+                taken << name;
+                continue;
+            }
+            *error = QStringLiteral("Cannot rename the search to \"%1\": %2").arg(name, why);
+            return false;
+        }
+        const QString newPath = path(name);
+        // Closing checkpoints the log into the file, so the file alone moves;
+        // nothing is deleted before the new name exists. The record keeps the
+        // old name until the history has the new one: a program killed in
+        // between leaves a file whose record names the history's entry, and
+        // the next start pairs them again (HistoryRepair).
+        m_db.close();
+        const bool moved = QFile::rename(oldPath, newPath);
+        if (moved) {
+            for (const char *suffix : {"-wal", "-shm"}) {
+                const QString s = QString::fromLatin1(suffix);
+                if (QFile::exists(oldPath + s))
+                    QFile::rename(oldPath + s, newPath + s);
+            }
+        }
+        if (!m_db.open(moved ? newPath : oldPath, TinyDatabase::Log::New)) {
+            *error = QStringLiteral("Cannot open ") + (moved ? newPath : oldPath) + QStringLiteral(": ") +
+                     m_db.lastError();
+            return false;
+        }
+        if (!moved) {
+            m_lock.rename(m_folders.search, oldName, nullptr);
+            // Made by another program since the names were listed.
+            if (tries < MaxNameTries && QFile::exists(newPath)) {
+                taken << name;
+                continue;
+            }
+            *error = QStringLiteral("Cannot rename %1 to %2").arg(oldPath, newPath);
+            return false;
+        }
         m_state.name = name;
+        m_history.rename(index, name);
         m_history.setSelected(index);
+        writeRecord();
         return true;
     }
-    QString why;
-    if (!m_lock.rename(m_folders.search, name, &why)) {
-        *error = QStringLiteral("Cannot rename the search to \"%1\": %2").arg(name, why);
-        return false;
-    }
-    const QString oldPath = path(oldName);
-    const QString newPath = path(name);
-    // Closing checkpoints the log into the file, so the file alone moves;
-    // nothing is deleted before the new name exists.
-    m_db.close();
-    bool moved = QFile::rename(oldPath, newPath);
-    if (moved) {
-        for (const char *suffix : {"-wal", "-shm"}) {
-            const QString s = QString::fromLatin1(suffix);
-            if (QFile::exists(oldPath + s))
-                QFile::rename(oldPath + s, newPath + s);
-        }
-    }
-    if (!m_db.open(moved ? newPath : oldPath, TinyDatabase::Log::New)) {
-        *error = QStringLiteral("Cannot open ") + (moved ? newPath : oldPath) + QStringLiteral(": ") +
-                 m_db.lastError();
-        return false;
-    }
-    if (!moved) {
-        m_lock.rename(m_folders.search, oldName, nullptr);
-        *error = QStringLiteral("Cannot rename %1 to %2").arg(oldPath, newPath);
-        return false;
-    }
-    m_state.name = name;
-    m_history.rename(index, name);
-    m_history.setSelected(index);
-    writeRecord();
-    return true;
 }
 
 bool CurrentSearch::holdForRun(QString *error)
@@ -387,6 +427,7 @@ bool CurrentSearch::holdForRun(QString *error)
 
 void CurrentSearch::settleInterruptedRuns()
 {
+    repairHistory(m_history, m_folders.search);
     for (int i = 0; i < m_history.count(); ++i) {
         const HistoryEntry e = m_history.entry(i);
         if (stateOfIcon(e.icon) == StateRunning && !SearchLock::isRunElsewhere(m_folders.search, e.name))

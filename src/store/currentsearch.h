@@ -97,8 +97,10 @@ public:
     // in the search folder (searches dropped from the history, or added by
     // another process, keep their files).
     QStringList takenNames() const;
-    // A search the history shows as running that no process runs was cut
-    // short (the program died): it shows as stopped.
+    // At a start: the history is mended where a killed program left it
+    // disagreeing with the files (repairHistory), and a search the history
+    // shows as running that no process runs was cut short (the program
+    // died): it shows as stopped.
     void settleInterruptedRuns();
     // The display shows no search: nothing stale stays on show.
     void showNothing();

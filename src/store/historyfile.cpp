@@ -32,12 +32,15 @@ QList<HistoryEntry> loadHistoryFile(const QString &path, int limit, bool *found)
     return entries;
 }
 
-bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries)
+bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries, QString *error)
 {
     QByteArray data;
     for (const HistoryEntry &e : entries) {
         data += QByteArray::number(e.icon) + "\r\n";
         data += e.name.toUtf8() + "\r\n";
     }
-    return replaceFile(path, data);
+    const QString problem = replaceFile(path, data);
+    if (error)
+        *error = problem;
+    return problem.isEmpty();
 }

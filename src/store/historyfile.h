@@ -29,4 +29,5 @@ struct HistoryEntry
 // his.dat: one pair of lines per search, oldest first: its state icon and its
 // name, lines ended by CR LF. Reading keeps the newest `limit` searches.
 QList<HistoryEntry> loadHistoryFile(const QString &path, int limit, bool *found = nullptr);
-bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries);
+// False when the file was kept as it was; `error` then says why.
+bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries, QString *error = nullptr);

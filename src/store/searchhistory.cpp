@@ -30,17 +30,24 @@ bool SearchHistory::save()
     FileLock lock(m_path + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(2000);
     const QList<HistoryEntry> entries = merged(loadHistoryFile(m_path, 0));
-    const bool ok = saveHistoryFile(m_path, entries);
+    QString error;
+    const bool saved = saveHistoryFile(m_path, entries, &error);
     if (locked)
         lock.unlock();
-    if (ok) {
-        m_onFile.clear();
-        for (const HistoryEntry &e : entries)
-            m_onFile.insert(e.name);
+    if (!saved) {
+        const bool first = m_lastError.isEmpty();
+        m_lastError = error;
+        if (first)
+            Q_EMIT saveFailed(error);
+        return false;
     }
-    if (ok)
-        m_modified = false;
-    return ok;
+    m_lastError.clear();
+    m_renamed.clear();
+    m_onFile.clear();
+    for (const HistoryEntry &e : entries)
+        m_onFile.insert(e.name);
+    m_modified = false;
+    return true;
 }
 
 void SearchHistory::changed()
@@ -56,7 +63,16 @@ QList<HistoryEntry> SearchHistory::merged(const QList<HistoryEntry> &onDisk) con
     for (const HistoryEntry &disk : onDisk) {
         if (written.contains(disk.name))
             continue;
-        const int mine = indexOf(disk.name);
+        int mine = indexOf(disk.name);
+        // Renamed here: the new name takes the old one's place.
+        if (mine < 0 && m_renamed.contains(disk.name)) {
+            const int renamed = indexOf(m_renamed.value(disk.name));
+            if (renamed >= 0 && !written.contains(m_entries.at(renamed).name)) {
+                out << m_entries.at(renamed);
+                written.insert(m_entries.at(renamed).name);
+                continue;
+            }
+        }
         if (mine >= 0) {
             HistoryEntry e = m_entries.at(mine);
             if (!m_touched.contains(e.name))
@@ -102,6 +118,7 @@ void SearchHistory::rename(int index, const QString &name)
     if (index < 0 || index >= count())
         return;
     m_dropped.insert(m_entries.at(index).name);
+    m_renamed.insert(m_entries.at(index).name, name);
     m_entries[index].name = name;
     m_dropped.remove(name);
     touch(name);

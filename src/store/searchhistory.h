@@ -2,6 +2,7 @@
 
 #include "store/historyfile.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
@@ -24,6 +25,8 @@ public:
     // Reads his.dat (keeping the newest `limit` searches).
     void load(const QString &path, int limit);
     bool save();
+    // Why the last write of his.dat failed (the file kept its old content), or empty.
+    QString lastError() const { return m_lastError; }
     QString path() const { return m_path; }
 
     int count() const { return int(m_entries.size()); }
@@ -53,6 +56,8 @@ Q_SIGNALS:
     void entryChanged(int index);
     void entryRemoved(int index);
     void selectionChanged(int index);
+    // A write of his.dat failed where the one before it had not.
+    void saveFailed(const QString &message);
 
 private:
     void changed();
@@ -60,6 +65,7 @@ private:
     QList<HistoryEntry> merged(const QList<HistoryEntry> &onDisk) const;
 
     QString m_path;
+    QString m_lastError;
     QList<HistoryEntry> m_entries;
     int m_selected = -1;
     int m_current = -1;
@@ -68,6 +74,8 @@ private:
     QSet<QString> m_onFile;
     // Names this process removed, renamed away from, or left out by the limit.
     QSet<QString> m_dropped;
+    // Old name to new, for the renames not written yet.
+    QHash<QString, QString> m_renamed;
     // Names whose state this process set.
     QSet<QString> m_touched;
 };

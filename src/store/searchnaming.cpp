@@ -16,13 +16,24 @@ QString cutToBytes(const QString &text, int bytes)
     return out;
 }
 
+bool isProgramFileName(const QString &name)
+{
+    // "his" would be his.dat itself, "his.dat" would lock with his.dat.lock.
+    // Compared without case for file systems that do so.
+    return name.compare(u"his", Qt::CaseInsensitive) == 0 ||
+           name.compare(u"his.dat", Qt::CaseInsensitive) == 0;
+}
+
 QString uniqueSearchName(QString name, const QStringList &taken)
 {
-    name = name.trimmed();
+    name = fileNameSafe(name).trimmed();
+    // A leading dot would make the search's files hidden ones.
+    while (name.startsWith(u'.'))
+        name = name.mid(1).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("NoneTitle");
-    name = cutToBytes(fileNameSafe(name), SearchNameByteLimit).trimmed();
-    while (taken.contains(name)) {
+    name = cutToBytes(name, SearchNameByteLimit).trimmed();
+    while (taken.contains(name) || isProgramFileName(name)) {
         QString base = name;
         int n = 2;
         const qsizetype open = name.lastIndexOf(u'(');

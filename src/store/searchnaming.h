@@ -12,7 +12,11 @@ constexpr int SearchNameByteLimit = 240;
 // `text` cut to at most `bytes` bytes of UTF-8, never inside a character.
 QString cutToBytes(const QString &text, int bytes);
 
-// The name a search gets: trimmed, "NoneTitle" when empty, made file-name-safe,
-// cut to the byte limit, and made unique against `taken` by "(2)", "(3)" …
-// (a name already ending in "(n)" counts on from n).
+// The names whose files would be the history's own (his.dat and its lock).
+bool isProgramFileName(const QString &name);
+
+// The name a search gets: made file-name-safe, trimmed, without leading dots,
+// "NoneTitle" when empty, cut to the byte limit, and made unique against
+// `taken` and the program's own files by "(2)", "(3)" … (a name already
+// ending in "(n)" counts on from n).
 QString uniqueSearchName(QString name, const QStringList &taken);

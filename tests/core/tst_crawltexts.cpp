@@ -70,6 +70,11 @@ private Q_SLOTS:
         QTest::newRow("unsafe characters") << "a: b?" << QStringList{} << "a- b-";
         QTest::newRow("own parentheses") << "Pics (old)" << QStringList{"Pics (old)"} << "Pics (old)(2)";
         QTest::newRow("case matters") << "gallery" << QStringList{"Gallery"} << "gallery";
+        // Never the history's own files, nor a hidden file.
+        QTest::newRow("history file") << "his.dat" << QStringList{} << "his.dat(2)";
+        QTest::newRow("history base") << "HIS" << QStringList{} << "HIS(2)";
+        QTest::newRow("hidden") << ". .hidden" << QStringList{} << "hidden";
+        QTest::newRow("dots only") << ".." << QStringList{} << "NoneTitle";
     }
     void uniqueNames()
     {

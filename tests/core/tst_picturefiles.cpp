@@ -321,6 +321,14 @@ private Q_SLOTS:
             << "http://s.test/a/picture.jpeg" << 1 << "picture_09-12-2026_20-11-05.jpeg";
         QTest::newRow("nameless") << "http://s.test/a/" << 0 << "picture.png";
         QTest::newRow("query kept, made safe") << "http://s.test/a/p.php?id=1" << 0 << "p.php-id=1";
+        // The stamp goes before an ending of any length, and at the end of a name without one.
+        QTest::newRow("stamped webp") << "http://s.test/a/w1.webp" << 1 << "w1_09-12-2026_20-11-05.webp";
+        QTest::newRow("stamped avif") << "http://s.test/a/hero.avif" << 1 << "hero_09-12-2026_20-11-05.avif";
+        QTest::newRow("stamped, no ending") << "http://s.test/full/4" << 1 << "4_09-12-2026_20-11-05";
+        // Neither a hidden file nor a name that reads backwards.
+        QTest::newRow("leading dots") << "http://s.test/a/..hidden.png" << 0 << "hidden.png";
+        QTest::newRow("direction override")
+            << QString::fromUtf16(u"http://s.test/a/x\u202Egnp.exe") << 0 << "xgnp.exe";
     }
     void names()
     {

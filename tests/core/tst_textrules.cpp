@@ -71,6 +71,8 @@ private Q_SLOTS:
                                                                   "c")
                                             << "a-b-c";
         QTest::newRow("upper controls replaced") << QString(QChar(0x81)) + QChar(0x93) << "--";
+        QTest::newRow("direction marks dropped")
+            << QString::fromUtf16(u"a\u202Egpj.exe\u200F\u2066b") << "agpj.exeb";
         QTest::newRow("kept") << QString(QChar(0x80)) + QChar(0x91) + QChar(0xe9) + QStringLiteral(" x.jpg")
                               << QString(QChar(0x80)) + QChar(0x91) + QChar(0xe9) + QStringLiteral(" x.jpg");
     }
