@@ -29,7 +29,7 @@ const Command commands[] = {
     {"tick", cmdTick,
      "  snapdredge tick NAME all|none|ROW...  tick thumbnails (rows counted from 1 in saving order)\n"},
     {"big", cmdBig,
-     "  snapdredge big NAME                   fetch the big pictures behind the ticked thumbnails\n"},
+     "  snapdredge big NAME [--extended-depth N]  fetch the big pictures behind the ticked thumbnails\n"},
     {"list", cmdList, "  snapdredge list                       the searches of the history\n"},
     {"show", cmdShow,
      "  snapdredge show NAME                  the picture rows of a search\n"

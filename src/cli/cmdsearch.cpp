@@ -88,11 +88,20 @@ int cmdContinue(const QStringList &args)
 
 int cmdBig(const QStringList &args)
 {
-    if (args.size() != 1)
-        return usageError(QStringLiteral("big takes the name of a search"));
+    int depth = -1;
+    if (args.size() == 3 && args.at(1) == u"--extended-depth") {
+        bool ok = false;
+        depth = args.at(2).toInt(&ok);
+        if (!ok || depth < 0 || depth > 2)
+            return usageError(QStringLiteral("--extended-depth needs a number from 0 to 2"));
+    } else if (args.size() != 1) {
+        return usageError(QStringLiteral("big takes the name of a search and optionally --extended-depth N"));
+    }
     StoredSearch search;
     if (const int status = search.open(args.first()))
         return status;
+    if (depth >= 0)
+        search.context.settings.extendedlevel = depth;
     return runSearchToEnd(*search.engine, search.host,
                           [&]() { return search.engine->getBigPictures(search.engine->startAddress()); });
 }

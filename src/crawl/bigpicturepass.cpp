@@ -3,9 +3,38 @@
 #include "crawl/urlinfo.h"
 #include "store/searchdatabase.h"
 
-#include <QFile>
+#include <functional>
 
-int queueBigPictures(SearchDatabase &db, bool withPages, bool deleteThumbnails)
+namespace {
+
+// Calls `take` with the link record of every ticked picture row.
+void forEachTickedLink(SearchDatabase &db, const std::function<void(const QString &linkText)> &take)
+{
+    bool hasPicture = db.TinyTableV1.first();
+    bool hasLink = db.TinyTable2.first();
+    while (hasPicture && hasLink) {
+        if (db.TinyTableV1.fieldText(QStringLiteral("Checked")) == u"1")
+            take(db.TinyTable2.fieldText(QStringLiteral("UrlRef")));
+        hasPicture = db.TinyTableV1.next();
+        hasLink = db.TinyTable2.next();
+    }
+}
+
+} // namespace
+
+BigPicturePlan planBigPictures(SearchDatabase &db)
+{
+    BigPicturePlan plan;
+    forEachTickedLink(db, [&plan](const QString &text) {
+        if (isPictureClass(urlinfo::fromText(text).addressClass))
+            ++plan.pictures;
+        else
+            ++plan.pages;
+    });
+    return plan;
+}
+
+int queueBigPictures(SearchDatabase &db, bool withPages)
 {
     int pictures = 0;
     db.database().begin();
@@ -13,33 +42,21 @@ int queueBigPictures(SearchDatabase &db, bool withPages, bool deleteThumbnails)
     db.TinyTable7.empty();
     db.TinyTable9.empty();
     db.TinyTableR.empty();
-
-    bool hasPicture = db.TinyTableV1.first();
-    bool hasLink = db.TinyTable2.first();
-    while (hasPicture) {
-        if (db.TinyTableV1.fieldText(QStringLiteral("Checked")) == u"1" && hasLink) {
-            const QString text = db.TinyTable2.fieldText(QStringLiteral("UrlRef"));
-            urlinfo info = urlinfo::fromText(text);
-            if (isPictureClass(info.addressClass)) {
-                QString queued = text;
-                if (info.address.startsWith(u"ttp")) {
-                    // Markup that lost the "h" of "http"; the record must carry the mended address too.
-                    info.address.prepend(u'h');
-                    queued = info.toText();
-                }
-                db.TinyTable7.append({info.address, queued});
-                ++pictures;
-            } else if (withPages) {
-                db.TinyTable1.append({info.address, text, 1});
+    forEachTickedLink(db, [&](const QString &text) {
+        urlinfo info = urlinfo::fromText(text);
+        if (isPictureClass(info.addressClass)) {
+            QString queued = text;
+            if (info.address.startsWith(u"ttp")) {
+                // Markup that lost the "h" of "http"; the record must carry the mended address too.
+                info.address.prepend(u'h');
+                queued = info.toText();
             }
+            db.TinyTable7.append({info.address, queued});
+            ++pictures;
+        } else if (withPages) {
+            db.TinyTable1.append({info.address, text, 1});
         }
-        if (deleteThumbnails)
-            QFile::remove(PictureRow::fromTable(db.TinyTableV1).path());
-        hasPicture = db.TinyTableV1.next();
-        hasLink = hasLink && db.TinyTable2.next();
-    }
-    db.TinyTableV1.empty();
-    db.TinyTable2.empty();
+    });
     db.database().commit();
     return pictures;
 }

@@ -176,6 +176,23 @@ bool CrawlEngine::getBigPictures(const QString &address)
     }
     if (m_keywordSearch && settings().extendedlevel == 0)
         settings().extendedlevel = 1;
+    const BigPicturePlan plan = planBigPictures(db);
+    if (plan.fetchesNothing(settings().extendedlevel != 0)) {
+        // Nothing may change for a pass that could fetch nothing.
+        if (!plan.needsDepth(settings().extendedlevel != 0)) {
+            m_host.showWarning(StartText::TickedLinkNowhere);
+            return false;
+        }
+        if (!m_host.askYesNo(StartText::BigPassNeedsDepth)) {
+            m_host.showWarning(StartText::BigPassNotStarted);
+            return false;
+        }
+        settings().extendedlevel = 1;
+        if (m_search.persistSettings()) {
+            SettingsStore store;
+            settings().saveSearchSettings(store);
+        }
+    }
     return startCommand(ModeBig, address);
 }
 
@@ -297,9 +314,19 @@ bool CrawlEngine::freshStart()
             return false;
         }
         m_host.clearPictureViewer();
+        // The queues and the record that says so go in together: a pass
+        // killed at any moment continues as a pass.
+        SearchDatabase &db = database();
+        db.database().begin();
+        state().counters.picturesPending = queueBigPictures(db, s.extendedlevel != 0);
+        state().replacing = db.TinyTableV1.first();
+        const bool recorded = m_search.writeRecord();
+        if (!db.database().commit() || !recorded) {
+            failStart(QStringLiteral("The search could not be written: ") + db.lastError());
+            m_search.releaseRun();
+            return false;
+        }
         m_search.history().setIcon(m_search.node(), stateIcon(ModeBig, StateRunning));
-        state().counters.picturesPending =
-            queueBigPictures(database(), s.extendedlevel != 0, s.isdeletethumb);
         state().pictureRows = 0;
         m_host.clearViews();
         m_host.clearPictureViewer();
@@ -988,7 +1015,20 @@ void CrawlEngine::startSavePipeline(bool continued)
         handOut(!settings().ispicfirst && m_dispatcher.pagesInFlight() == 0);
         endIfComplete();
     };
+    listener.replacing = [this](bool stillToReplace) {
+        state().replacing = stillToReplace;
+        // In the batch that empties the picture rows.
+        m_search.writeRecord();
+    };
     m_pipeline = std::make_unique<SavePipeline>(db, m_pictureFolder, token, std::move(listener));
+    if (state().replacing) {
+        const bool removeFiles = settings().isdeletethumb;
+        m_pipeline->replaceOnFirstPicture([this, removeFiles](const QString &file) {
+            // A file the pass saved again under the same name is no thumbnail now.
+            if (removeFiles && !database().namesPictureFile(file))
+                m_search.removePicture(file);
+        });
+    }
 }
 
 // Every picture handed over is written, recorded and named.
@@ -1196,7 +1236,15 @@ void CrawlEngine::finishSequence()
     m_search.releaseRun();
     m_pipeline.reset();
     const int mode = state().mode;
-    m_host.setCommandGroup(CommandGroup::BigPictures, mode == ModeThumbnails && db.TinyTableV1.first());
+    if (state().replacing && !m_stopping) {
+        // The pass saved nothing: the pictures it would have replaced are still the search's.
+        state().pictureRows = db.TinyTableV1.recordCount();
+        m_host.searchOpened();
+        m_host.showWarning(QStringLiteral("No big picture was saved; the search keeps its %1 pictures.")
+                               .arg(state().pictureRows));
+    }
+    m_host.setCommandGroup(CommandGroup::BigPictures,
+                           (mode == ModeThumbnails || state().replacing) && db.TinyTableV1.first());
     m_host.setCommandGroup(CommandGroup::Continue, m_stopping);
     if (node >= 0)
         m_search.history().setIcon(node, stateIcon(mode, m_stopping ? StateStopped : StateFinished));

@@ -20,6 +20,12 @@ SavePipeline::~SavePipeline()
     m_db.database().setBatching(false);
 }
 
+void SavePipeline::replaceOnFirstPicture(std::function<void(const QString &file)> removeFile)
+{
+    m_replacing = true;
+    m_removeReplaced = std::move(removeFile);
+}
+
 void SavePipeline::save(const Picture &picture, const QByteArray &body, int saveMode)
 {
     m_writing.insert(picture.address);
@@ -43,6 +49,15 @@ void SavePipeline::onWritten(const Picture &picture, const PictureFiles::Written
 {
     m_writing.remove(picture.address);
     PictureFiles::Outcome outcome = written.outcome;
+    if (outcome == PictureFiles::Outcome::Written && m_replacing) {
+        m_replacing = false;
+        if (m_removeReplaced)
+            m_replacedFiles += m_db.picturePaths();
+        m_db.removeAllPictures();
+        m_replacedInBatch = true;
+        if (m_listener.replacing)
+            m_listener.replacing(false);
+    }
     if (outcome == PictureFiles::Outcome::Written) {
         if (m_db.appendPicture(written.row, picture.link)) {
             m_unpublished.append({written.temporary, written.row, {}});
@@ -69,6 +84,10 @@ bool SavePipeline::commit()
     if (!m_db.database().flushBatch()) {
         m_failed = true;
         m_timer.stop();
+        // The replaced pictures' rows are back, so their files stay.
+        m_replacedFiles.clear();
+        if (std::exchange(m_replacedInBatch, false) && m_listener.replacing)
+            m_listener.replacing(true);
         // The batch's rows are gone; so go their pictures' files.
         std::shared_ptr<PictureFiles> files = m_files;
         const QList<Unpublished> lost = std::exchange(m_unpublished, {});
@@ -83,7 +102,15 @@ bool SavePipeline::commit()
         return false;
     }
     // A nested transaction kept the batch open: its rows are not in yet.
-    if (m_db.database().hasOpenBatch() || m_unpublished.isEmpty())
+    if (m_db.database().hasOpenBatch())
+        return true;
+    m_replacedInBatch = false;
+    if (!m_replacedFiles.isEmpty()) {
+        // Their rows are gone for good now.
+        for (const QString &file : std::exchange(m_replacedFiles, {}))
+            m_removeReplaced(file);
+    }
+    if (m_unpublished.isEmpty())
         return true;
     SerialWorker *worker = m_worker.get();
     std::shared_ptr<PictureFiles> files = m_files;

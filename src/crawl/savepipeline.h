@@ -44,6 +44,9 @@ public:
         std::function<void(const QString &message)> failed;
         // The bodies waiting for the writer went back under half the limit.
         std::function<void()> caughtUp;
+        // False: the first picture replaced the search's pictures (in its
+        // batch). True again: that batch was lost, the pictures are still there.
+        std::function<void(bool stillToReplace)> replacing;
     };
     // Bodies handed over and not written yet, beyond which the run should
     // fetch no more until the writer catches up: a slow disk must not let
@@ -54,6 +57,12 @@ public:
                  QObject *parent = nullptr);
     ~SavePipeline() override;
 
+    // The pictures the search has are to be replaced by this run's (a
+    // big-picture pass replacing the thumbnails): the first picture recorded
+    // empties the picture rows before its own, in its batch, so that a run
+    // that saves nothing, or dies first, keeps them. `removeFile` is then
+    // given each replaced picture's file, once the batch is committed.
+    void replaceOnFirstPicture(std::function<void(const QString &file)> removeFile);
     // Takes a fetched body; `written` answers later, from the event loop.
     void save(const Picture &picture, const QByteArray &body, int saveMode);
     // Commits the batch and lets its pictures take their names.
@@ -90,6 +99,11 @@ private:
     qint64 m_backlog = 0;
     bool m_heldBack = false;
     bool m_failed = false;
+    bool m_replacing = false;
+    bool m_replacedInBatch = false;
+    std::function<void(const QString &)> m_removeReplaced;
+    // Files of replaced pictures, removed once their rows' removal is committed.
+    QStringList m_replacedFiles;
     // Last: it goes first, and with it the thread that runs the tasks.
     std::unique_ptr<SerialWorker> m_worker;
 };

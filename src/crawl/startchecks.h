@@ -8,6 +8,9 @@ extern const QString MustInputSubdirectory;
 extern const QString BadSubdirectory;
 extern const QString MustInputUrl;
 extern const QString MustSelectThumbnails;
+extern const QString TickedLinkNowhere;
+extern const QString BigPassNeedsDepth;
+extern const QString BigPassNotStarted;
 } // namespace StartText
 
 // Why a picture sub-folder name cannot be used (one of the texts above), or

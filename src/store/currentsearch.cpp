@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "store/historyfile.h"
 #include "store/historyrepair.h"
+#include "store/picturefileremoval.h"
 #include "store/searchdisplay.h"
 #include "store/searchhistory.h"
 #include "store/searchinformation.h"
@@ -149,6 +150,7 @@ void CurrentSearch::restoreRecord(const SearchInformation &info)
     m_state.counters.elapsedSeconds = info.elapsedSeconds;
     m_state.mode = info.searchMode;
     m_state.thumbnailLink = info.thumbnailLink;
+    m_state.replacing = info.replacing;
     m_state.name = info.name.isEmpty() ? m_history.entry(m_history.current()).name : info.name;
     m_state.pictureRows = m_db.TinyTableV1.recordCount();
     m_display.searchOpened();
@@ -212,6 +214,7 @@ bool CurrentSearch::writeRecord(bool wait)
     info.searchMode = m_state.mode;
     info.thumbnailLink = m_state.thumbnailLink;
     info.name = m_state.name;
+    info.replacing = m_state.replacing;
     if (!wait)
         m_db.database().setLockWait(0);
     const bool ok = m_db.writeSearchInformation(info.toText());
@@ -222,6 +225,12 @@ bool CurrentSearch::writeRecord(bool wait)
 
 // ---------------------------------------------------------------------------
 // Deletion
+
+bool CurrentSearch::removePicture(const QString &file) const
+{
+    return removePictureFile(file, Settings::picturesRootFor(m_folders.working)) ||
+           removePictureFile(file, m_settings.picturesRoot);
+}
 
 bool CurrentSearch::deleteSelected(bool byDrop)
 {
@@ -248,7 +257,7 @@ bool CurrentSearch::deleteSelected(bool byDrop)
         if (&db == &other)
             other.open(file);
         for (bool row = db.TinyTableV1.first(); row; row = db.TinyTableV1.next())
-            QFile::remove(PictureRow::fromTable(db.TinyTableV1).path());
+            removePicture(PictureRow::fromTable(db.TinyTableV1).path());
     }
     if (m_db.path() == file)
         m_db.close();
@@ -337,6 +346,7 @@ bool CurrentSearch::create(int mode, QString *error)
     m_state.name = name;
     m_state.mode = mode;
     m_state.pictureRows = 0;
+    m_state.replacing = false;
     // The search can be continued from its database alone, even when the
     // program dies before the first page is in; and a file whose program died
     // before its history entry was made has no record (HistoryRepair).

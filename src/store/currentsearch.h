@@ -24,6 +24,9 @@ struct OpenSearchState
     bool wholePageScan = true;
     RunCounters counters;
     int pictureRows = 0; // picture rows of the open search
+    // A big-picture pass has saved nothing yet: its first picture replaces
+    // the search's pictures.
+    bool replacing = false;
 };
 
 // The open search: its database, its record and its place in the history.
@@ -71,6 +74,10 @@ public:
     // The history's selection changed: writes back the search that was open
     // and opens the selected one.
     void select(int index);
+    // Removes a picture file of the open search, only when it lies in this
+    // profile's pictures folder or the pictures root set now: rows copied from
+    // another profile name that profile's files.
+    bool removePicture(const QString &file) const;
     // Deletes the selected search; byDrop says it was dropped on "Deleted".
     bool deleteSelected(bool byDrop);
     // Writes the open search's record when it has changed, and closes it.

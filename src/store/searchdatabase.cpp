@@ -210,6 +210,21 @@ QString SearchDatabase::readSearchInformation()
     return TinyTableS.fieldText(QStringLiteral("infos"));
 }
 
+QStringList SearchDatabase::picturePaths()
+{
+    QStringList paths;
+    for (bool row = TinyTableV1.first(); row; row = TinyTableV1.next())
+        paths << PictureRow::fromTable(TinyTableV1).path();
+    return paths;
+}
+
+bool SearchDatabase::removeAllPictures()
+{
+    m_db.begin();
+    const bool ok = TinyTableV1.empty() && TinyTable2.empty();
+    return m_db.commit() && ok;
+}
+
 bool SearchDatabase::appendPicture(const PictureRow &row, const QString &linkText)
 {
     // The n-th link row belongs to the n-th picture row: both go in together.

@@ -50,6 +50,10 @@ public:
     QString readSearchInformation();
 
     bool appendPicture(const PictureRow &row, const QString &linkText);
+    // The files of every picture row, in stored order.
+    QStringList picturePaths();
+    // Empties the picture rows and their link rows together.
+    bool removeAllPictures();
     // The key of every picture row, WebDirectory + "\n" + OriginalName: a
     // run keeps them at hand instead of asking the file for every link it
     // finds. Two folders of a site may hold pictures of the same name.

@@ -56,6 +56,7 @@ QString SearchInformation::toText() const
     const QString connection = packedLoginProxy() + flag(urllink) + bar + flag(selecttext) + bar;
     lines << complementForStorage(connection) << includestext << notincludestext;
     lines << QString::number(size1) << QString::number(thread_num) << agent;
+    lines << cookieFile << flag(replacing);
     return lines.join(u'\n') + u'\n';
 }
 
@@ -109,6 +110,8 @@ SearchInformation SearchInformation::fromText(const QString &text, int currentEx
     info.size1 = readInteger(in.next());
     info.thread_num = readInteger(in.next());
     info.agent = in.next();
+    info.cookieFile = in.next();
+    info.replacing = in.next() == u"1";
     return info;
 }
 
@@ -118,6 +121,7 @@ void SearchInformation::takeSettings(const Settings &s)
     substrings = s.substrListbox;
     urlIncludeText = s.urlIncludeText;
     rootDirectory = s.picturesRoot;
+    cookieFile = s.cookiefile;
 }
 
 void SearchInformation::giveSettings(Settings &s) const
@@ -133,4 +137,7 @@ void SearchInformation::giveSettings(Settings &s) const
         s.agent = before.agent;
     s.setSubstrings(substrings);
     s.urlIncludeText = urlIncludeText;
+    // A search started without a cookies file leaves the current one alone.
+    if (!cookieFile.isEmpty())
+        s.cookiefile = cookieFile;
 }

@@ -24,12 +24,18 @@ struct SearchInformation : SearchSettings
     bool thumbnailLink = false;
     QString name;
     QString rootDirectory;
+    // The cookies file the search was started with, so that Continue sends them too.
+    QString cookieFile;
+    // A big-picture pass that has saved nothing yet: its first picture
+    // replaces the pictures the search has (the thumbnails).
+    bool replacing = false;
     // False when the text ended before its connection line: an empty or
     // damaged record, which must not be given to the settings.
     bool readable = true;
     // size1, thread_num and agent come after the older lines, so that a
     // search keeps the limits it was started with; a record written without
     // them reads 0, 0 and "" there and leaves the current settings alone.
+    // The cookies file and the replacing flag come last, for the same reason.
 
     QString toText() const;
     // Reads both the current layout and the older one without "-" prefixes.

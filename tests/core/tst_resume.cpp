@@ -222,6 +222,139 @@ private Q_SLOTS:
         QCOMPARE(h.savedAddresses(), QStringList{big});
     }
 
+    // Ticked thumbnails that link only to pages, at Extended Depth 0: the
+    // pass would fetch nothing. It asks to raise the depth; answered no,
+    // nothing changes (it had deleted every thumbnail); answered yes, the
+    // pictures behind the pages replace the thumbnails.
+    void bigPassToPagesAsksForDepth()
+    {
+        CrawlHarness h;
+        h.settings.extendedlevel = 0;
+        h.settings.isdeletethumb = true;
+        QVERIFY(h.run([&]() { return h.engine->getThumbnails(m_thumbs.start); }));
+        SearchDatabase &db = h.engine->database();
+        QStringList wanted;
+        QStringList thumbFiles;
+        bool link = db.TinyTable2.first();
+        for (bool ok = db.TinyTableV1.first(); ok && link;
+             ok = db.TinyTableV1.next(), link = db.TinyTable2.next()) {
+            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+            thumbFiles << row.path();
+            for (const auto &e : m_thumbs.entries) {
+                if (e.thumbnail.url == row.WebDirectory + row.OriginalName && !e.viaPage.isEmpty()) {
+                    QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+                    wanted << e.big.url;
+                }
+            }
+        }
+        QVERIFY(!wanted.isEmpty());
+        const QStringList rowsBefore = h.column(db.TinyTableV1, QStringLiteral("PictureName"));
+
+        h.host.answer = false;
+        QVERIFY(!h.engine->getBigPictures(h.engine->startAddress()));
+        QCOMPARE(h.host.questions.size(), 1);
+        QVERIFY2(h.host.questions.first().contains(QStringLiteral("Extended Depth")),
+                 qPrintable(h.host.questions.first()));
+        QVERIFY(h.host.warnings.last().startsWith(QStringLiteral("Nothing was changed")));
+        QCOMPARE(h.column(db.TinyTableV1, QStringLiteral("PictureName")), rowsBefore);
+        for (const QString &file : thumbFiles)
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+        QCOMPARE(h.engine->mode(), int(CrawlEngine::ModeThumbnails));
+        QCOMPARE(SearchInformation::fromText(db.readSearchInformation()).searchMode, 1);
+        QCOMPARE(h.settings.extendedlevel, 0);
+
+        h.host.answer = true;
+        QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
+        QCOMPARE(h.settings.extendedlevel, 1);
+        const QStringList saved = h.savedAddresses();
+        for (const QString &big : wanted)
+            QVERIFY2(saved.contains(big), qPrintable(big));
+        for (const QString &file : thumbFiles) {
+            if (!db.namesPictureFile(file))
+                QVERIFY2(!QFile::exists(file), qPrintable(file));
+        }
+    }
+
+    // A pass whose every fetch fails keeps the thumbnails, rows and files,
+    // and a later pass can still replace them.
+    void bigPassThatSavesNothingKeepsThumbnails()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        HttpTestServer::Response page;
+        page.body = "<title>T</title><a href=\"big.jpg\"><img src=\"thumb.jpg\"></a>";
+        server.setRoute(QStringLiteral("/index.html"), page);
+        HttpTestServer::Response pic;
+        pic.contentType = "image/jpeg";
+        pic.body = TestImages::jpeg(40, 30, 1);
+        server.setRoute(QStringLiteral("/thumb.jpg"), pic);
+        CrawlHarness h;
+        h.settings.isdeletethumb = true;
+        QVERIFY(h.run([&]() { return h.engine->getThumbnails(server.url(QStringLiteral("/index.html"))); }));
+        SearchDatabase &db = h.engine->database();
+        QVERIFY(db.TinyTableV1.first());
+        const QString thumbFile = PictureRow::fromTable(db.TinyTableV1).path();
+        QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+
+        // big.jpg answers 404.
+        QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
+        QCOMPARE(db.TinyTableV1.recordCount(), 1);
+        QVERIFY(QFile::exists(thumbFile));
+        const SearchInformation info = SearchInformation::fromText(db.readSearchInformation());
+        QCOMPARE(info.searchMode, 2);
+        QVERIFY(info.replacing);
+        QVERIFY(h.host.warnings.last().startsWith(QStringLiteral("No big picture was saved")));
+
+        pic.body = TestImages::jpegOfSize(30000, 2);
+        server.setRoute(QStringLiteral("/big.jpg"), pic);
+        QVERIFY(db.TinyTableV1.first());
+        QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+        QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
+        QCOMPARE(h.savedAddresses(), QStringList{server.url(QStringLiteral("/big.jpg"))});
+        QVERIFY(!QFile::exists(thumbFile));
+        QVERIFY(!SearchInformation::fromText(db.readSearchInformation()).replacing);
+    }
+
+    // `big` killed before its first second, then continued: the search goes
+    // on as a big-picture pass (it had gone on with the thumbnails' limits,
+    // refused every big picture by its size, and the thumbnails were gone).
+    void bigPassKilledEarlyThenContinued()
+    {
+        TestEnv env;
+        QCOMPARE(env.run({QStringLiteral("get"), QStringLiteral("--thumbnails"), QStringLiteral("--max-size"),
+                          QStringLiteral("10000"), m_big.start})
+                     .exitCode,
+                 0);
+        const QString name = onlySearch(env);
+        QCOMPARE(env.run({QStringLiteral("tick"), name, QStringLiteral("all")}).exitCode, 0);
+        m_server.setResponseDelay(40);
+        for (const int afterRequests : {1, 3}) {
+            QProcess p;
+            p.setProcessEnvironment(env.environment());
+            m_server.clearLog();
+            p.start(QStringLiteral(SNAPDREDGE_BINARY), afterRequests == 1
+                                                           ? QStringList{QStringLiteral("big"), name}
+                                                           : QStringList{QStringLiteral("continue"), name});
+            QVERIFY(p.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_server.requests().size() >= afterRequests || p.state() != QProcess::Running, 20000);
+            QVERIFY(p.state() == QProcess::Running);
+            ::kill(pid_t(p.processId()), SIGKILL);
+            p.waitForFinished(20000);
+        }
+        m_server.setResponseDelay(0);
+        QVERIFY(QString::fromUtf8(env.run({QStringLiteral("list")}).out).contains(QStringLiteral("\tbig\t")));
+        QCOMPARE(env.run({QStringLiteral("continue"), name}).exitCode, 0);
+        QStringList rows;
+        for (const QString &row : pictureRows(env.searchFolder() + name + QStringLiteral(".dat")))
+            rows << row.section(u' ', 0, 0);
+        QStringList wanted = m_big.bigPictures;
+        wanted.sort();
+        QCOMPARE(rows, wanted);
+        QVERIFY(QString::fromUtf8(env.run({QStringLiteral("list")}).out)
+                    .contains(QStringLiteral("\tbig\tfinished\t")));
+    }
+
     void interruptWithCtrlC()
     {
         TestEnv env;
