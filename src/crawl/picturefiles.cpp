@@ -211,6 +211,14 @@ PictureFiles::Written PictureFiles::write(const QString &address, const QByteArr
         return result;
     }
     m_reserved.insert(name);
+    if (m_canLink) {
+        const QString wanted = name;
+        result.claimed = claim(name, result.temporary);
+        if (name != wanted) {
+            m_reserved.remove(wanted);
+            m_reserved.insert(name);
+        }
+    }
 
     PictureRow &row = result.row;
     row.OriginalName = address.mid(address.lastIndexOf(u'/') + 1);
@@ -226,9 +234,78 @@ PictureFiles::Written PictureFiles::write(const QString &address, const QByteArr
     return result;
 }
 
-QString PictureFiles::publish(const QString &temporary, const QString &name)
+bool PictureFiles::claim(QString &name, QString &temporary)
+{
+    for (int tries = 0; tries < MaxNameTries; ++tries) {
+        const At from = at(temporary);
+        const QByteArray to = from.dir == m_dir ? inFolder(name).path : nativePath(m_folder + name);
+        if (::linkat(from.dir, from.path.constData(), from.dir, to.constData(), 0) == 0) {
+            if (m_nameCheck == NameCheck::PublishedOnly)
+                m_published.insert(name);
+            return true;
+        }
+        if (errno != EEXIST) {
+            // No hard links here (FAT, some network file systems): names are
+            // taken at publish.
+            m_canLink = false;
+            return false;
+        }
+        // Another program saved a file of this name since it was chosen: the
+        // temporary moves on with the name, so that its name still tells
+        // the name it claims.
+        m_nameCheck = NameCheck::OnDisk;
+        const QString next = freeName(name);
+        const QString nextTemporary = m_folder + temporaryName(next, m_token);
+        const At nextFile = at(nextTemporary);
+        const int rc = renameNoReplace(from.dir, from.path,
+                                       nextFile.dir == from.dir ? nextFile.path : nativePath(nextTemporary));
+        if (rc != 0 && rc != EEXIST)
+            return false;
+        if (rc == 0) {
+            name = next;
+            temporary = nextTemporary;
+        } else {
+            // That temporary name is another run's: the name is skipped.
+            m_reserved.insert(next);
+        }
+    }
+    return false;
+}
+
+QString PictureFiles::freeName(const QString &name)
+{
+    QString base = name;
+    int n = 2;
+    // "x(3).jpg" goes on as "x(4).jpg", not "x(3)(2).jpg".
+    QString stem;
+    QString ext;
+    splitName(name, &stem, &ext);
+    const qsizetype open = stem.lastIndexOf(u'(');
+    if (stem.endsWith(u')') && open > 0) {
+        bool ok = false;
+        const int counted = stem.mid(open + 1, stem.size() - open - 2).toInt(&ok);
+        if (ok && counted > 1) {
+            base = stem.left(open) + ext;
+            n = counted + 1;
+        }
+    }
+    for (int tries = 0; tries < MaxNameTries; ++n, ++tries) {
+        const QString candidate = numbered(base, n);
+        if (!m_reserved.contains(candidate) && nameIsFree(candidate))
+            return candidate;
+    }
+    return numbered(base, n);
+}
+
+QString PictureFiles::publish(const QString &temporary, const QString &name, bool claimed)
 {
     const At from = at(temporary);
+    if (claimed) {
+        // The name is the file's already; the temporary name was its marker.
+        ::unlinkat(from.dir, from.path.constData(), 0);
+        m_reserved.remove(name);
+        return name;
+    }
     QString target = name;
     for (int n = 2, tries = 0; tries < MaxNameTries; ++n, ++tries) {
         if (target == name || !m_reserved.contains(target)) {
@@ -250,9 +327,16 @@ QString PictureFiles::publish(const QString &temporary, const QString &name)
     return {};
 }
 
-void PictureFiles::discard(const QString &temporary, const QString &name)
+void PictureFiles::discard(const QString &temporary, const QString &name, bool claimed)
 {
     const At file = at(temporary);
+    if (claimed) {
+        const At named = inFolder(name);
+        // Only the link made here: the same file as the temporary.
+        if (sameFile(nativePath(temporary), nativePath(m_folder + name)))
+            ::unlinkat(named.dir, named.path.constData(), 0);
+        m_published.remove(name);
+    }
     ::unlinkat(file.dir, file.path.constData(), 0);
     m_reserved.remove(name);
 }
@@ -272,12 +356,15 @@ QHash<QString, QString> PictureFiles::recover(const QString &folder, const QStri
         const QString name = entry.mid(1, entry.size() - 1 - suffix.size());
         const QByteArray temporary = nativePath(folder + entry);
         const QByteArray target = nativePath(folder + name);
+        // The name it claimed (a hard link to it) is this search's file.
+        const bool claimed = sameFile(temporary, target);
         if (!hasRow(name)) {
+            if (claimed)
+                ::unlink(target.constData());
             ::unlink(temporary.constData());
             continue;
         }
-        // Renamed by a hard link just before the program died.
-        if (sameFile(temporary, target)) {
+        if (claimed) {
             ::unlink(temporary.constData());
             continue;
         }

@@ -60,11 +60,13 @@ void SavePipeline::onWritten(const Picture &picture, const PictureFiles::Written
     }
     if (outcome == PictureFiles::Outcome::Written) {
         if (m_db.appendPicture(written.row, picture.link)) {
-            m_unpublished.append({written.temporary, written.row, {}});
+            m_unpublished.append({written.temporary, written.row, {}, written.claimed});
         } else {
             outcome = PictureFiles::Outcome::WriteFailed;
             std::shared_ptr<PictureFiles> files = m_files;
-            m_worker->run([files, written] { files->discard(written.temporary, written.row.PictureName); });
+            m_worker->run([files, written] {
+                files->discard(written.temporary, written.row.PictureName, written.claimed);
+            });
         }
     }
     m_db.finishRunning(picture.address);
@@ -93,7 +95,7 @@ bool SavePipeline::commit()
         const QList<Unpublished> lost = std::exchange(m_unpublished, {});
         m_worker->run([files, lost] {
             for (const Unpublished &u : lost)
-                files->discard(u.temporary, u.row.PictureName);
+                files->discard(u.temporary, u.row.PictureName, u.claimed);
         });
         if (m_listener.failed)
             m_listener.failed(QStringLiteral("The search could not be written: %1. The search was stopped; "
@@ -116,7 +118,7 @@ bool SavePipeline::commit()
     std::shared_ptr<PictureFiles> files = m_files;
     worker->run([this, worker, files, batch = std::exchange(m_unpublished, {})]() mutable {
         for (Unpublished &u : batch)
-            u.taken = files->publish(u.temporary, u.row.PictureName);
+            u.taken = files->publish(u.temporary, u.row.PictureName, u.claimed);
         worker->answer([this, batch] { onPublished(batch); });
     });
     return true;

@@ -86,6 +86,7 @@ private:
         QString temporary;
         PictureRow row;
         QString taken; // the name the file took; empty when it took none
+        bool claimed = false;
     };
     void onWritten(const Picture &picture, const PictureFiles::Written &written);
     void onPublished(const QList<Unpublished> &published);

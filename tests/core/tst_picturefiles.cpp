@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 // Everything in a folder, hidden files too, sorted.
@@ -123,8 +125,8 @@ private Q_SLOTS:
     }
 
     // A PNG under a .jpg name is written as what it is, under the name of
-    // its address, and not a byte of it shows under that name before it is
-    // published; a body that is no picture leaves no file.
+    // its address, which it claims at once beside its temporary name; the
+    // temporary name goes at publish. A body that is no picture leaves no file.
     void writeThenPublish()
     {
         QTemporaryDir dir;
@@ -134,14 +136,16 @@ private Q_SLOTS:
         const PictureFiles::Written w =
             files.write(QStringLiteral("http://s.test/img/rotate.jpg"), png, 0, {});
         QCOMPARE(w.outcome, PictureFiles::Outcome::Written);
+        QVERIFY(w.claimed);
         QCOMPARE(w.row.Type, int(ClassPng));
         QCOMPARE(w.row.PictureName, QStringLiteral("rotate.jpg"));
         QCOMPARE(w.row.DiskDirectory, folder);
         QCOMPARE(w.row.WebDirectory, QStringLiteral("http://s.test/img/"));
         QCOMPARE(QSize(w.row.Width, w.row.Height), QSize(50, 20));
-        QCOMPARE(entries(folder), QStringList{QStringLiteral(".rotate.jpg.0badcafe.part")});
+        QCOMPARE(entries(folder),
+                 (QStringList{QStringLiteral(".rotate.jpg.0badcafe.part"), QStringLiteral("rotate.jpg")}));
 
-        QCOMPARE(files.publish(w.temporary, w.row.PictureName), QStringLiteral("rotate.jpg"));
+        QCOMPARE(files.publish(w.temporary, w.row.PictureName, w.claimed), QStringLiteral("rotate.jpg"));
         QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.jpg")});
         QCOMPARE(readAll(folder + QStringLiteral("rotate.jpg")), png);
 
@@ -152,7 +156,8 @@ private Q_SLOTS:
     }
 
     // A clash never replaces a file: not one on disk, not one written but not
-    // yet published, not one another program makes in between.
+    // yet published, not one another program makes in between. The name a
+    // picture's row gets is the name its file has, before the row is recorded.
     void clashesNeverReplace()
     {
         QTemporaryDir dir;
@@ -171,29 +176,29 @@ private Q_SLOTS:
         QCOMPARE(first.row.PictureName, QStringLiteral("image.jpg"));
         QCOMPARE(second.row.PictureName, QStringLiteral("image(2).jpg"));
         QCOMPARE(third.row.PictureName, QStringLiteral("image(4).jpg"));
-
-        // Another program takes "image.jpg" before the first is published.
-        QVERIFY(writeAll(folder + QStringLiteral("image.jpg"), "taken meanwhile"));
-        QCOMPARE(files.publish(first.temporary, first.row.PictureName), QStringLiteral("image(5).jpg"));
-        QCOMPARE(files.publish(second.temporary, second.row.PictureName), QStringLiteral("image(2).jpg"));
-        QCOMPARE(readAll(folder + QStringLiteral("image.jpg")), QByteArray("taken meanwhile"));
+        QCOMPARE(files.publish(first.temporary, first.row.PictureName, first.claimed),
+                 QStringLiteral("image.jpg"));
+        QCOMPARE(files.publish(second.temporary, second.row.PictureName, second.claimed),
+                 QStringLiteral("image(2).jpg"));
         QCOMPARE(readAll(folder + QStringLiteral("image(3).jpg")), QByteArray("someone else's"));
-        QCOMPARE(readAll(folder + QStringLiteral("image(5).jpg")), a);
+        QCOMPARE(readAll(folder + QStringLiteral("image.jpg")), a);
         QCOMPARE(readAll(folder + QStringLiteral("image(2).jpg")), b);
 
-        // A discarded picture's name is free again.
-        files.discard(third.temporary, third.row.PictureName);
+        // A discarded picture leaves neither its temporary nor the name it claimed.
+        files.discard(third.temporary, third.row.PictureName, third.claimed);
         QVERIFY(!QFile::exists(third.temporary));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("image(4).jpg")));
         const PictureFiles::Written again =
             files.write(QStringLiteral("http://s.test/d/image.jpg"), c, 0, {});
-        QCOMPARE(again.row.PictureName, QStringLiteral("image(6).jpg"));
+        QCOMPARE(again.row.PictureName, QStringLiteral("image(5).jpg"));
     }
 
-    // A folder empty at the start holds only what this run published, so
-    // names are not looked up on the disk; another program's file is then
-    // found when the picture takes its name, and from then on every name
-    // is looked up before it is given.
-    void emptyFolderNamesFromWhatItPublished()
+    // A folder empty at the start holds only what this run saved, so names
+    // are not looked up on the disk; another program's file (a second search
+    // saving into the same folder) is then found when the picture claims its
+    // name, which moves on to the next, and from then on every name is
+    // looked up before it is given.
+    void emptyFolderNamesFromWhatItSaved()
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + u'/';
@@ -202,16 +207,19 @@ private Q_SLOTS:
         const QByteArray b = TestImages::jpeg(30, 30, 2);
         const PictureFiles::Written first =
             files.write(QStringLiteral("http://s.test/a/image.jpg"), a, 0, {});
-        QCOMPARE(files.publish(first.temporary, first.row.PictureName), QStringLiteral("image.jpg"));
+        QCOMPARE(files.publish(first.temporary, first.row.PictureName, first.claimed),
+                 QStringLiteral("image.jpg"));
         const PictureFiles::Written second =
             files.write(QStringLiteral("http://s.test/b/image.jpg"), b, 0, {});
         QCOMPARE(second.row.PictureName, QStringLiteral("image(2).jpg"));
-        QCOMPARE(files.publish(second.temporary, second.row.PictureName), QStringLiteral("image(2).jpg"));
 
         QVERIFY(writeAll(folder + QStringLiteral("pic.jpg"), "another program's"));
         const PictureFiles::Written third = files.write(QStringLiteral("http://s.test/pic.jpg"), a, 0, {});
-        QCOMPARE(third.row.PictureName, QStringLiteral("pic.jpg"));
-        QCOMPARE(files.publish(third.temporary, third.row.PictureName), QStringLiteral("pic(2).jpg"));
+        QCOMPARE(third.row.PictureName, QStringLiteral("pic(2).jpg"));
+        QCOMPARE(third.temporary, folder + PictureFiles::temporaryName(QStringLiteral("pic(2).jpg"),
+                                                                       QStringLiteral("0badcafe")));
+        QCOMPARE(files.publish(third.temporary, third.row.PictureName, third.claimed),
+                 QStringLiteral("pic(2).jpg"));
         QCOMPARE(readAll(folder + QStringLiteral("pic.jpg")), QByteArray("another program's"));
         QCOMPARE(readAll(folder + QStringLiteral("pic(2).jpg")), a);
 
@@ -220,30 +228,43 @@ private Q_SLOTS:
         QCOMPARE(fourth.row.PictureName, QStringLiteral("late(2).jpg"));
     }
 
-    // After the program died: a temporary whose row is in the file takes its
-    // name (another when that was taken), the others go; another search's
-    // temporaries in the same folder are left alone.
+    // After the program died: a temporary whose row is in the file keeps the
+    // name it claimed, or takes its name (another when that was taken); a
+    // temporary without a row goes, with the name it claimed; another
+    // search's files in the same folder are left alone.
     void recoverAfterACrash()
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + u'/';
         const QString token = QStringLiteral("0badcafe");
-        for (const char *name : {"kept.jpg", "lost.jpg", "taken.jpg"})
+        for (const char *name : {"kept.jpg", "lost.jpg", "taken.jpg", "claimed.jpg", "claimedlost.jpg"})
             QVERIFY(writeAll(folder + PictureFiles::temporaryName(QLatin1String(name), token), name));
+        // Killed after the claim: the name is a hard link to the temporary.
+        for (const char *name : {"claimed.jpg", "claimedlost.jpg"}) {
+            const QByteArray from =
+                QFile::encodeName(folder + PictureFiles::temporaryName(QLatin1String(name), token));
+            const QByteArray to = QFile::encodeName(folder + QLatin1String(name));
+            QCOMPARE(::link(from.constData(), to.constData()), 0);
+        }
         QVERIFY(writeAll(
             folder + PictureFiles::temporaryName(QStringLiteral("other.jpg"), QStringLiteral("12345678")),
             "another search's"));
         QVERIFY(writeAll(folder + QStringLiteral("taken.jpg"), "someone else's"));
+        QVERIFY(writeAll(folder + QStringLiteral("lost.jpg"), "someone else's too"));
 
-        const QStringList rows{QStringLiteral("kept.jpg"), QStringLiteral("taken.jpg")};
+        const QStringList rows{QStringLiteral("kept.jpg"), QStringLiteral("taken.jpg"),
+                               QStringLiteral("claimed.jpg")};
         const QHash<QString, QString> renamed =
             PictureFiles::recover(folder, token, [&](const QString &name) { return rows.contains(name); });
         QCOMPARE(renamed,
                  (QHash<QString, QString>{{QStringLiteral("taken.jpg"), QStringLiteral("taken(2).jpg")}}));
         QCOMPARE(entries(folder),
-                 (QStringList{QStringLiteral(".other.jpg.12345678.part"), QStringLiteral("kept.jpg"),
+                 (QStringList{QStringLiteral(".other.jpg.12345678.part"), QStringLiteral("claimed.jpg"),
+                              QStringLiteral("kept.jpg"), QStringLiteral("lost.jpg"),
                               QStringLiteral("taken(2).jpg"), QStringLiteral("taken.jpg")}));
         QCOMPARE(readAll(folder + QStringLiteral("kept.jpg")), QByteArray("kept.jpg"));
+        QCOMPARE(readAll(folder + QStringLiteral("claimed.jpg")), QByteArray("claimed.jpg"));
+        QCOMPARE(readAll(folder + QStringLiteral("lost.jpg")), QByteArray("someone else's too"));
         QCOMPARE(readAll(folder + QStringLiteral("taken(2).jpg")), QByteArray("taken.jpg"));
     }
 

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <csignal>
 #include <sqlite3.h>
 
@@ -78,6 +79,7 @@ private Q_SLOTS:
         QVERIFY(m_server.start());
         TestSite site(m_server);
         m_big = site.buildBigSite(QStringLiteral("/big"), 4, 24);
+        m_twin = site.buildBigSite(QStringLiteral("/twin"), 4, 24);
         m_thumbs = site.buildThumbnailGallery();
     }
 
@@ -495,6 +497,94 @@ private Q_SLOTS:
         QVERIFY(temporaries().isEmpty());
     }
 
+    // Two searches saving into one picture folder, both killed at several
+    // moments and continued: every row names a file its own search wrote
+    // (a name taken by the other search after it was chosen had left rows
+    // naming the other search's files, which its delete then removed).
+    void sharedFolderKilledAndContinued()
+    {
+        TestEnv env;
+        const QString folder = env.workingFolder() + QStringLiteral("/Pictures/shared");
+        const QList<QStringList> gets = {
+            {QStringLiteral("get"), QStringLiteral("--threads"), QStringLiteral("4"),
+             QStringLiteral("--max-size"), QStringLiteral("10000"), QStringLiteral("--original-names"),
+             QStringLiteral("--subdir"), QStringLiteral("shared"), m_big.start},
+            {QStringLiteral("get"), QStringLiteral("--threads"), QStringLiteral("4"),
+             QStringLiteral("--max-size"), QStringLiteral("10000"), QStringLiteral("--original-names"),
+             QStringLiteral("--subdir"), QStringLiteral("shared"), m_twin.start}};
+        const auto names = [&]() {
+            QStringList out;
+            for (const QString &line :
+                 QString::fromUtf8(env.run({QStringLiteral("list")}).out).split(u'\n', Qt::SkipEmptyParts))
+                out << line.section(u'\t', 0, 0);
+            return out;
+        };
+        m_server.setResponseDelay(3);
+        for (const int afterRequests : {4, 30, 60, 90}) {
+            const QStringList known = names();
+            QList<QProcess *> runs;
+            for (int i = 0; i < 2; ++i) {
+                auto *p = new QProcess(this);
+                p->setProcessEnvironment(env.environment());
+                p->start(QStringLiteral(SNAPDREDGE_BINARY),
+                         known.size() == 2 ? QStringList{QStringLiteral("continue"), known.at(i)}
+                                           : gets.at(i));
+                QVERIFY(p->waitForStarted());
+                runs << p;
+            }
+            m_server.clearLog();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_server.requests().size() >= afterRequests ||
+                    (runs[0]->state() != QProcess::Running && runs[1]->state() != QProcess::Running),
+                20000);
+            for (QProcess *p : runs) {
+                if (p->state() == QProcess::Running)
+                    ::kill(pid_t(p->processId()), SIGKILL);
+                p->waitForFinished(20000);
+                delete p;
+            }
+        }
+        m_server.setResponseDelay(0);
+        const QStringList searches = names();
+        QCOMPARE(searches.size(), 2);
+        for (const QString &name : searches)
+            QCOMPARE(env.run({QStringLiteral("continue"), name}).exitCode, 0);
+        QVERIFY(QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+
+        int rows = 0;
+        QSet<QString> files;
+        for (const QString &name : searches) {
+            SearchDatabase db;
+            QVERIFY(db.open(env.searchFolder() + name + QStringLiteral(".dat")));
+            for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
+                const PictureRow r = PictureRow::fromTable(db.TinyTableV1);
+                const QString site = QUrl(r.WebDirectory).path().section(u'/', 1, 1);
+                const QString number =
+                    QString::number(r.OriginalName.section(u'-', 1, 1).section(u'.', 0, 0).toInt());
+                QFile f(r.path());
+                QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(r.path()));
+                const QByteArray tag = "/" + site.toUtf8() + " picture " + number.toUtf8();
+                QVERIFY2(f.readAll().contains(tag),
+                         qPrintable(name + u' ' + r.PictureName + u' ' + QString::fromUtf8(tag)));
+                QVERIFY2(!files.contains(r.path()), qPrintable(r.path()));
+                files.insert(r.path());
+                ++rows;
+            }
+        }
+        QCOMPARE(rows, int(m_big.thumbnails.size() + m_big.bigPictures.size() + m_twin.thumbnails.size() +
+                           m_twin.bigPictures.size()));
+        QCOMPARE(int(QDir(folder).entryList(QDir::Files).size()), rows);
+
+        // Deleting one search takes only its own pictures.
+        QCOMPARE(env.run({QStringLiteral("delete"), searches.first()}).exitCode, 0);
+        for (const QString &file : std::as_const(files)) {
+            SearchDatabase db;
+            QVERIFY(db.open(env.searchFolder() + searches.last() + QStringLiteral(".dat")));
+            if (db.namesPictureFile(file))
+                QVERIFY2(QFile::exists(file), qPrintable(file));
+        }
+    }
+
     void fullDiskStopsAndContinues()
     {
         if (::geteuid() != 0)
@@ -534,6 +624,8 @@ private Q_SLOTS:
 private:
     HttpTestServer m_server;
     TestSite::BigSite m_big;
+    // The same names as m_big, other pictures.
+    TestSite::BigSite m_twin;
     TestSite::ThumbnailGallery m_thumbs;
 };
 

@@ -451,7 +451,8 @@ TestSite::BigSite TestSite::buildBigSite(const QString &folder, int pageCount, i
         html += QStringLiteral("</p>\n<p>\n");
         for (int i = 0; i < perPage; ++i) {
             const int n = (p - 1) * perPage + i;
-            const QByteArray tag = "picture " + QByteArray::number(n);
+            // The folder is in the tag, so that two sites' pictures of one name differ.
+            const QByteArray tag = f.toUtf8() + " picture " + QByteArray::number(n);
             const QString stem = QStringLiteral("p%1/pic-%2").arg(p).arg(n, 5, 10, QLatin1Char('0'));
             HttpTestServer::Response r;
             r.contentType = "image/jpeg";
