@@ -13,6 +13,7 @@
 #include "platform/cookiefile.h"
 #include "platform/httpcli.h"
 #include "platform/httppool.h"
+#include "platform/origin.h"
 #include "platform/settingsstore.h"
 #include "settings/settings.h"
 #include "settings/textrules.h"
@@ -377,7 +378,7 @@ void CrawlEngine::beginRun(bool continued)
     else
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
-    m_loginHost = QUrl(state().startAddress, QUrl::TolerantMode).host();
+    m_loginOrigin = originOf(QUrl(state().startAddress, QUrl::TolerantMode));
     m_failures = std::make_unique<FailureLog>(database());
     // The queues may have been rebuilt (big pictures) or filled back (Continue).
     m_lookups->forget();
@@ -476,10 +477,11 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     HttpCli::Request request;
     request.url = record.address;
     request.agent = set.agent;
-    // A start address typed with "user:password@" must not hand them to every site it links to.
-    request.referrer = withoutUserInfo(s.referrer);
+    // A start address typed with "user:password@" must not hand them to every
+    // site it links to, and an https page is not named to plain http.
+    request.referrer = refererFor(s.referrer, record.address);
     request.login = set.login;
-    request.loginHost = m_loginHost;
+    request.loginOrigin = m_loginOrigin;
     request.user = set.loginUser;
     request.password = set.loginPassword;
     request.proxy = set.proxy;

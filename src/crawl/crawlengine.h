@@ -162,8 +162,8 @@ private:
     bool m_keywordSearch = false;
     bool m_progressOnStatusBar = true;
     QString m_siteRoot;
-    // The start address's host, the one login is answered for.
-    QString m_loginHost;
+    // The start address's scheme, host and port: the only place a login goes.
+    QString m_loginOrigin;
     QString m_pictureFolder;
     QString m_pendingName;
     QString m_lastRunError;

@@ -509,3 +509,11 @@ QString withoutUserInfo(const QString &address)
         return address;
     return address.left(hostStart) + address.mid(at + 1);
 }
+
+QString refererFor(const QString &page, const QString &target)
+{
+    if (page.startsWith(QLatin1String("https:"), Qt::CaseInsensitive) &&
+        !target.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
+        return {};
+    return withoutUserInfo(page);
+}

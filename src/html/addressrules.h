@@ -45,6 +45,11 @@ QString normaliseStartAddress(QStringView text);
 // The address without "user:password@" before its host (for a Referer).
 QString withoutUserInfo(const QString &address);
 
+// The page a request may name as its Referer: without user information, and
+// none when the page came over https and the request goes over anything less
+// (what a browser sends by default).
+QString refererFor(const QString &page, const QString &target);
+
 // Scheme and host with their "/" ("http://h/" for "http://h/a/b.htm"), what
 // "within the web" compares against.
 QString siteRoot(QStringView address);

@@ -1,5 +1,7 @@
 #include "platform/httpcli.h"
 
+#include "platform/origin.h"
+
 #include <QAbstractEventDispatcher>
 #include <QAuthenticator>
 #include <QFile>
@@ -190,7 +192,7 @@ void HttpCli::startReply(const QUrl &target, int maxRedirects)
             [this](QNetworkReply *reply, QAuthenticator *auth) {
                 if (reply != m_reply || !m_request.login)
                     return;
-                if (reply->url().host().compare(m_request.loginHost, Qt::CaseInsensitive) != 0)
+                if (originOf(reply->url()) != m_request.loginOrigin)
                     return;
                 if (auth->user() == m_request.user && !auth->user().isEmpty())
                     return; // already tried: wrong credentials, let it fail
@@ -403,7 +405,9 @@ void HttpCli::sendRequest()
     out.reserve(512);
     out.append("GET ").append(target).append(" HTTP/1.1\r\nHost: ").append(host).append("\r\n");
     out.append(fixedHeaders(m_request));
-    if (!m_request.referrer.isEmpty())
+    // This connection is plain http: an https page is never named on it.
+    if (!m_request.referrer.isEmpty() &&
+        !m_request.referrer.startsWith(QLatin1String("https:"), Qt::CaseInsensitive))
         out.append("Referer: ").append(encodedReferrer(m_request.referrer)).append("\r\n");
     if (m_pool && m_pool->cookies()) {
         // For the address asked now: after a redirect, the new one's cookies.
@@ -759,7 +763,7 @@ bool HttpCli::parseHead(QByteArrayView head)
             }
         }
     } else if (m_status == 401 && m_request.login && !m_sendLogin &&
-               m_current.host().compare(m_request.loginHost, Qt::CaseInsensitive) == 0) {
+               originOf(m_current) == m_request.loginOrigin) {
         bool basic = false;
         for (const QByteArray &challenge : std::as_const(challenges))
             basic = basic || challenge.trimmed().toLower().startsWith("basic");

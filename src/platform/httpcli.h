@@ -34,9 +34,10 @@ public:
         // into one allocation, reported by bodyProgress as it arrives and
         // then by one documentData. Others come in chunks as they are read.
         qint64 wholeBodyUpTo = 0;
-        // Sent only to `loginHost`, and only when it asks for them.
+        // Sent only to `loginOrigin` (originOf the start address: scheme,
+        // host and port), and only when it asks for them.
         bool login = false;
-        QString loginHost;
+        QString loginOrigin;
         QString user;
         QString password;
         bool proxy = false;

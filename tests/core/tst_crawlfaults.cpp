@@ -3,6 +3,7 @@
 // archives among the links, long titles, and the state a refused or a second
 // start must leave.
 
+#include "platform/httpcli.h"
 #include "platform/settingsstore.h"
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"
@@ -213,6 +214,73 @@ private Q_SLOTS:
             QVERIFY2(!referer.contains("secret") && !referer.contains('@'), referer.constData());
         }
         QVERIFY(withReferer > 0);
+    }
+
+    // The login goes only to the start address's scheme, host and port,
+    // also when another port of the same host asks for it, and never to
+    // plain http from an https start; an https page is never named as the
+    // Referer of a plain http request.
+    void credentialsStayWithTheStartOrigin()
+    {
+        HttpTestServer start;
+        HttpTestServer other;
+        QVERIFY(start.start());
+        QVERIFY2(start.startTls(), qPrintable(start.errorString()));
+        QVERIFY(other.start());
+        HttpCli::addTrustedCertificates(start.caCertificatePath());
+        for (HttpTestServer *s : {&start, &other})
+            s->setBasicAuth(QStringLiteral("/private"), QStringLiteral("ann"), QStringLiteral("secret"));
+        const QString page =
+            QStringLiteral("<title>P</title><img src=\"%1\"><img src=\"%2\"><img src=\"%3\">")
+                .arg(start.url(QStringLiteral("/private/own.jpg")),
+                     other.url(QStringLiteral("/private/other.jpg")),
+                     start.url(QStringLiteral("/redirect.jpg")));
+        HttpTestServer::Response html;
+        html.body = page.toUtf8();
+        start.setRoute(QStringLiteral("/private/index.html"), html);
+        start.setRoute(QStringLiteral("/private/own.jpg"),
+                       picture(TestImages::jpeg(40, 30, 1), "image/jpeg"));
+        other.setRoute(QStringLiteral("/private/other.jpg"),
+                       picture(TestImages::jpeg(40, 30, 2), "image/jpeg"));
+        start.setRedirect(QStringLiteral("/redirect.jpg"), other.url(QStringLiteral("/private/other.jpg")));
+
+        const auto withLogin = [](const HttpTestServer &s, const char *path) {
+            int n = 0;
+            for (const HttpTestServer::Request &r : s.requests())
+                n += r.pathAndQuery == QLatin1String(path) && !r.header("Authorization").isEmpty();
+            return n;
+        };
+        {
+            CrawlHarness h;
+            h.settings.login = true;
+            h.settings.loginUser = QStringLiteral("ann");
+            h.settings.loginPassword = QStringLiteral("secret");
+            QVERIFY(h.run(
+                [&]() { return h.engine->getAnyPicture(start.url(QStringLiteral("/private/index.html"))); }));
+            QCOMPARE(withLogin(start, "/private/own.jpg"), 1);
+            QCOMPARE(withLogin(other, "/private/other.jpg"), 0);
+            QVERIFY(other.requestCount(QStringLiteral("/private/other.jpg")) >=
+                    2); // linked, and redirected to
+        }
+        start.clearLog();
+        other.clearLog();
+        {
+            CrawlHarness h;
+            h.settings.login = true;
+            h.settings.loginUser = QStringLiteral("ann");
+            h.settings.loginPassword = QStringLiteral("secret");
+            QVERIFY(h.run([&]() {
+                return h.engine->getAnyPicture(start.tlsUrl(QStringLiteral("/private/index.html")));
+            }));
+            QVERIFY(start.requestCount(QStringLiteral("/private/own.jpg")) >= 1);
+            QCOMPARE(withLogin(start, "/private/own.jpg"), 0);
+            for (const HttpTestServer *s : {&start, &other}) {
+                for (const HttpTestServer::Request &r : s->requests()) {
+                    if (!r.tls)
+                        QVERIFY2(!r.header("Referer").startsWith("https:"), r.header("Referer").constData());
+                }
+            }
+        }
     }
 
     // Switching the progress gauges off during a run hides them at once, and

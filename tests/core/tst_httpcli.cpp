@@ -588,7 +588,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("host"); // where the request goes
-        QTest::addColumn<QString>("loginHost");
+        QTest::addColumn<QString>("loginHost"); // with the server's port, over http
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("withLogin"); // requests that carried it
@@ -622,7 +622,7 @@ private Q_SLOTS:
         HttpCli::Request request =
             requestFor(QStringLiteral("http://%1:%2%3").arg(host).arg(server.port()).arg(path));
         request.login = true;
-        request.loginHost = loginHost;
+        request.loginOrigin = QStringLiteral("http://%1:%2").arg(loginHost).arg(server.port());
         request.user = QStringLiteral("ann");
         request.password = password;
         HttpPool pool;
@@ -657,7 +657,7 @@ private Q_SLOTS:
                             "denied"));
         HttpCli::Request request = requestFor(server.url(QStringLiteral("/digest")));
         request.login = true;
-        request.loginHost = QStringLiteral("127.0.0.1");
+        request.loginOrigin = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
         request.user = QStringLiteral("ann");
         request.password = QStringLiteral("secret");
         HttpPool pool;
