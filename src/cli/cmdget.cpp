@@ -40,8 +40,6 @@ bool applyOption(Settings &s, const QString &option, const QString &value, QStri
         s.subdirectory = value;
     else if (option == u"--agent")
         s.agent = value;
-    else if (option == u"--url-include")
-        s.urlIncludeText = value;
     else if (option == u"--cookies")
         s.cookiefile = QFileInfo(value).absoluteFilePath();
     else if (option == u"--substrings") {
@@ -65,6 +63,7 @@ int cmdGet(const QStringList &args)
     Settings &s = context.settings;
     bool thumbnails = false;
     QString url;
+    QString urlInclude;
     static const QStringList withValue = {
         QStringLiteral("--depth"),       QStringLiteral("--threads"),    QStringLiteral("--min-size"),
         QStringLiteral("--max-size"),    QStringLiteral("--min-width"),  QStringLiteral("--min-height"),
@@ -86,6 +85,8 @@ int cmdGet(const QStringList &args)
             s.jpg = false;
         else if (a == u"--no-gif")
             s.gif = false;
+        else if (a == u"--url-include" && i + 1 < args.size())
+            urlInclude = args.at(++i);
         else if (withValue.contains(a)) {
             if (i + 1 >= args.size())
                 return usageError(QStringLiteral("%1 needs a value").arg(a));
@@ -116,6 +117,7 @@ int cmdGet(const QStringList &args)
     CrawlEngine engine(search, host);
     engine.setAddressHistory(&addresses);
     engine.setProgressOnStatusBar(false);
+    engine.setUrlIncludeForNextStart(urlInclude);
     return runSearchToEnd(
         engine, host, [&]() { return thumbnails ? engine.getThumbnails(url) : engine.getAnyPicture(url); });
 }

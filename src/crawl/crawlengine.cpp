@@ -217,8 +217,13 @@ bool CrawlEngine::startCommand(int mode, const QString &typed)
     if (mode != ModeAny || address.compare(typed.trimmed(), Qt::CaseInsensitive) != 0)
         rememberAddress(address);
     // Accepted: from here on the start changes the program's state.
-    if (mode != ModeBig)
+    if (mode != ModeBig) {
+        // The keywords' filter belongs to the search Search Option started, and no other.
+        if (!m_keywordSearch)
+            settings().urlIncludeText = m_nextUrlInclude;
+        m_nextUrlInclude.clear();
         m_keywordSearch = false;
+    }
     state().mode = mode;
     state().thumbnailLink = mode == ModeThumbnails;
     state().startAddress = address;

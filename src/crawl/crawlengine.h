@@ -63,6 +63,11 @@ public:
     // Where the start commands remember their addresses; none keeps nothing.
     void setAddressHistory(AddressHistory *history) { m_addressHistory = history; }
     void setKeywordSearch(bool on) { m_keywordSearch = on; }
+    // The address text the pictures of the next fresh start must contain
+    // (the command line's --url-include). A keyword search brings its own
+    // (Search Option puts it into the settings); every other start has none,
+    // whatever the search opened before had.
+    void setUrlIncludeForNextStart(const QString &text) { m_nextUrlInclude = text; }
     bool keywordSearch() const { return m_keywordSearch; }
     // Off hides every gauge at once.
     void setProgressOnStatusBar(bool on);
@@ -166,6 +171,7 @@ private:
     QString m_loginOrigin;
     QString m_pictureFolder;
     QString m_pendingName;
+    QString m_nextUrlInclude;
     QString m_lastRunError;
     RunLimits m_limits;
     AdmissionRules m_rules;

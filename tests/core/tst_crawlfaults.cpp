@@ -283,6 +283,30 @@ private Q_SLOTS:
         }
     }
 
+    // A one-word keyword search filters its own pictures by that word, and
+    // no later search: neither a new start nor one after reopening it (the
+    // word had stayed in the settings and refused every later picture).
+    void keywordFilterBelongsToItsSearch()
+    {
+        CrawlHarness h;
+        h.settings.urlIncludeText = QStringLiteral("nothinghasthis");
+        h.engine->setKeywordSearch(true);
+        QVERIFY(h.run([&]() { return h.engine->getAnyPicture(m_depth.start); }));
+        QCOMPARE(h.engine->counters().picturesSaved, 0);
+        const QString keywordSearch = h.engine->searchName();
+        QCOMPARE(SearchInformation::fromText(h.engine->database().readSearchInformation()).urlIncludeText,
+                 QStringLiteral("nothinghasthis"));
+
+        QVERIFY(h.run([&]() { return h.engine->getAnyPicture(m_depth.start); }));
+        QVERIFY(h.engine->counters().picturesSaved > 0);
+        QVERIFY(h.settings.urlIncludeText.isEmpty());
+
+        h.search->select(h.history.indexOf(keywordSearch));
+        QCOMPARE(h.settings.urlIncludeText, QStringLiteral("nothinghasthis"));
+        QVERIFY(h.run([&]() { return h.engine->getThumbnails(m_depth.start); }));
+        QVERIFY(h.engine->counters().picturesSaved > 0);
+    }
+
     // Switching the progress gauges off during a run hides them at once, and
     // none shows again.
     void progressOffHidesTheGauges()
