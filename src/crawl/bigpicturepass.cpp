@@ -42,6 +42,8 @@ int queueBigPictures(SearchDatabase &db, bool withPages)
     db.TinyTable7.empty();
     db.TinyTable9.empty();
     db.TinyTableR.empty();
+    // What the search did not save before is no failure of the pass.
+    db.TinyTableF.empty();
     forEachTickedLink(db, [&](const QString &text) {
         urlinfo info = urlinfo::fromText(text);
         if (isPictureClass(info.addressClass)) {

@@ -995,13 +995,14 @@ void CrawlEngine::startSavePipeline(bool continued)
     SavePipeline::Listener listener;
     listener.written = [this](const SavePipeline::Picture &picture, PictureFiles::Outcome outcome,
                               const QString &message) {
-        if (outcome != PictureFiles::Outcome::Written) {
+        if (outcome == PictureFiles::Outcome::DiskFull) {
+            // Not failed: it goes back into its queue with the stop.
+            stopForWriteError(message);
+        } else if (outcome != PictureFiles::Outcome::Written) {
             m_failures->failed(picture.address, outcome == PictureFiles::Outcome::NotAPicture
                                                     ? Failure::NotAPicture
                                                     : Failure::WriteError);
             requestFailed(picture.addressClass);
-            if (outcome == PictureFiles::Outcome::DiskFull)
-                stopForWriteError(message);
         } else {
             m_lookups->saved(picture.address);
             RunCounters &c = state().counters;
@@ -1310,16 +1311,16 @@ void CrawlEngine::continueRunSelected()
     m_search.history().setSelected(node);
 
     SearchDatabase &db = database();
-    const int requeued = db.requeueRunning();
+    db.requeueRunning();
     m_lookups->forget();
-    if (requeued > 0) {
-        // The program died during the run: the pending counts are those of the queues.
-        RunCounters &c = state().counters;
-        c.pagesPending = db.TinyTable1.recordCount();
-        c.picturesPending = db.TinyTable7.recordCount();
-        c.picturesSaved = db.TinyTableV1.recordCount();
-        showCounters();
-    }
+    // The counters are those of the tables, whatever the record kept: a run
+    // stopped by a full disk or killed counted work that never made it in.
+    RunCounters &c = state().counters;
+    c.pagesPending = db.TinyTable1.recordCount();
+    c.picturesPending = db.TinyTable7.recordCount();
+    c.picturesSaved = state().replacing ? 0 : db.TinyTableV1.recordCount();
+    c.picturesFailed = failedPictureCount(db);
+    showCounters();
     handOut(true);
     if (m_dispatcher.active().isEmpty()) {
         // Nothing left to fetch: the search is complete.

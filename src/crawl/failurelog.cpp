@@ -1,5 +1,7 @@
 #include "crawl/failurelog.h"
 
+#include "crawl/urlinfo.h"
+#include "html/addressrules.h"
 #include "store/searchdatabase.h"
 
 QString failureText(Failure failure, int status)
@@ -31,6 +33,22 @@ QString failureText(Failure failure, int status)
         return QStringLiteral("write error");
     }
     return {};
+}
+
+bool countsAsFailed(const QString &reason)
+{
+    static const QStringList counted = {failureText(Failure::Size),        failureText(Failure::TooLong),
+                                        failureText(Failure::Timeout),     failureText(Failure::Connection),
+                                        failureText(Failure::NotAPicture), failureText(Failure::WriteError)};
+    return reason.startsWith(QLatin1String("HTTP status ")) || counted.contains(reason);
+}
+
+int failedPictureCount(SearchDatabase &db)
+{
+    int failed = 0;
+    for (const auto &[address, reason] : db.failures())
+        failed += isPictureClass(addressClass(address)) && countsAsFailed(reason);
+    return failed;
 }
 
 void FailureLog::refused(const QString &address, Failure failure)

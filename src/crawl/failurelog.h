@@ -24,6 +24,15 @@ enum class Failure {
 // The text a reason is listed with ("HTTP status 404" for Status).
 QString failureText(Failure failure, int status = 0);
 
+// A reason that the failed-pictures counter counts: the fetch or the
+// writing of a picture went wrong (or its address could not be queued), as
+// opposed to the search's filters passing it over.
+bool countsAsFailed(const QString &reason);
+
+// The failed pictures of a search, from its record of reasons: picture
+// addresses not saved for a reason that countsAsFailed.
+int failedPictureCount(SearchDatabase &db);
+
 // A run's record of why addresses were not saved, in the search's database
 // (one row an address). A refusal found again and again (the navigation
 // pictures of every page) is written once; what a fetch ended with replaces

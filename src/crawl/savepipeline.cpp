@@ -69,7 +69,10 @@ void SavePipeline::onWritten(const Picture &picture, const PictureFiles::Written
             });
         }
     }
-    m_db.finishRunning(picture.address);
+    // A picture the full disk refused keeps its running row: the stop puts
+    // it back into its queue, and Continue fetches it again.
+    if (outcome != PictureFiles::Outcome::DiskFull)
+        m_db.finishRunning(picture.address);
     if (m_listener.written)
         m_listener.written(picture, outcome, written.message);
     if (m_heldBack && m_backlog <= BacklogLimit / 2) {

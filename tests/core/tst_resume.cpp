@@ -119,6 +119,30 @@ private Q_SLOTS:
         QCOMPARE(h.history.entry(h.history.selected()).icon, stateIcon(0, StateFinished));
     }
 
+    // Continue counts from the tables, not from what the stopped run had
+    // counted: a run stopped by a full disk had counted pictures and
+    // failures that never made it into the file.
+    void continueCountsFromTheTables()
+    {
+        CrawlHarness h;
+        h.settings.size1 = 10000;
+        m_server.setResponseDelay(20);
+        QVERIFY(h.engine->getAnyPicture(m_big.start));
+        QTRY_VERIFY_WITH_TIMEOUT(h.engine->counters().picturesSaved >= 3, 20000);
+        h.engine->stop();
+        m_server.setResponseDelay(0);
+        RunCounters &c = h.search->state().counters;
+        c.picturesSaved += 100;
+        c.picturesFailed += 40;
+        QVERIFY(h.search->writeRecord());
+        h.search->select(-1);
+        h.search->select(0);
+        QVERIFY(h.run([&]() { return h.engine->continueRun(); }));
+        QCOMPARE(h.engine->counters().picturesSaved, h.engine->database().TinyTableV1.recordCount());
+        QCOMPARE(h.engine->counters().picturesFailed, 0);
+        QCOMPARE(h.engine->counters().picturesSaved, int(m_big.thumbnails.size() + m_big.bigPictures.size()));
+    }
+
     void continueWithNothingLeftFinishes()
     {
         CrawlHarness h;
@@ -617,8 +641,12 @@ private Q_SLOTS:
                           {QStringLiteral("-o"), QStringLiteral("remount,size=64m"), folder});
         const TestEnv::Result resumed = env.run({QStringLiteral("continue"), name});
         QCOMPARE(resumed.exitCode, 0);
-        QVERIFY(QString::fromUtf8(env.run({QStringLiteral("list")}).out)
-                    .contains(QStringLiteral("\tfinished\t")));
+        const QString listed = QString::fromUtf8(env.run({QStringLiteral("list")}).out);
+        QVERIFY(listed.contains(QStringLiteral("\tfinished\t")));
+        // Counted from the tables: every picture saved once, none failed.
+        const int rows = int(pictureRows(env.searchFolder() + name + QStringLiteral(".dat")).size());
+        QCOMPARE(rows, int(m_big.thumbnails.size() + m_big.bigPictures.size()));
+        QVERIFY2(listed.trimmed().endsWith(QStringLiteral("->%1:0").arg(rows)), qPrintable(listed));
     }
 
 private:
