@@ -1,5 +1,7 @@
 #include "platform/cookiefile.h"
 
+#include <QHostAddress>
+
 #include <QFile>
 #include <QUrl>
 
@@ -55,14 +57,16 @@ bool CookieFile::load(const QString &path, QString *error)
 namespace {
 
 // The address is taken apart once per request, not once per cookie.
-bool matches(const CookieFile::Cookie &cookie, bool https, const QString &host, const QString &path,
-             qint64 now)
+bool matches(const CookieFile::Cookie &cookie, bool https, const QString &host, bool hostIsAddress,
+             const QString &path, qint64 now)
 {
     if (cookie.expires != 0 && cookie.expires < now)
         return false;
     if (cookie.secure && !https)
         return false;
-    const bool domainOk = host == cookie.domain || (cookie.subdomains && host.endsWith(u'.' + cookie.domain));
+    // An IP address has no sub-domains: ".0.0.1" is no domain of 127.0.0.1.
+    const bool domainOk =
+        host == cookie.domain || (cookie.subdomains && !hostIsAddress && host.endsWith(u'.' + cookie.domain));
     if (!domainOk)
         return false;
     if (!path.startsWith(cookie.path))
@@ -81,11 +85,12 @@ QList<const CookieFile::Cookie *> CookieFile::cookiesFor(const QUrl &url, qint64
     if (scheme != u"http" && scheme != u"https")
         return sent;
     const QString host = url.host().toLower();
+    const bool hostIsAddress = !QHostAddress(host).isNull();
     QString path = url.path(QUrl::FullyEncoded);
     if (path.isEmpty())
         path = QStringLiteral("/");
     for (const Cookie &c : m_cookies) {
-        if (matches(c, scheme == u"https", host, path, now))
+        if (matches(c, scheme == u"https", host, hostIsAddress, path, now))
             sent << &c;
     }
     return sent;

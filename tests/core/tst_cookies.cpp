@@ -9,9 +9,11 @@
 #include "support/testimages.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
 
 namespace {
 
@@ -90,6 +92,10 @@ private Q_SLOTS:
                                                        << "http://evilsite.test/" << false;
         QTest::newRow("other host") << "site.test\tTRUE\t/\tFALSE\t0\tn\tv"
                                     << "http://other.test/" << false;
+        QTest::newRow("an address's tail as a domain") << ".0.0.1\tTRUE\t/\tFALSE\t0\tn\tv"
+                                                       << "http://127.0.0.1:8080/" << false;
+        QTest::newRow("the address itself") << "127.0.0.1\tFALSE\t/\tFALSE\t0\tn\tv"
+                                            << "http://127.0.0.1:8080/" << true;
         QTest::newRow("path prefix") << "site.test\tFALSE\t/shop\tFALSE\t0\tn\tv"
                                      << "http://site.test/shop/a" << true;
         QTest::newRow("not a path prefix") << "site.test\tFALSE\t/shop\tFALSE\t0\tn\tv"
@@ -181,6 +187,41 @@ private Q_SLOTS:
         QCOMPARE(ok.exitCode, 0);
         QCOMPARE(server.requests().last().header("Cookie"), QByteArray("sid=secret-value"));
         QVERIFY(!ok.err.contains("secret-value") && !ok.out.contains("secret-value"));
+    }
+
+    // A search keeps its cookies file: Continue after Ctrl-C sends them too
+    // (it had sent none).
+    void continueSendsTheSearchsCookies()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        QString page = QStringLiteral("<html><title>K</title>");
+        for (int i = 0; i < 24; ++i) {
+            page += QStringLiteral("<img src=\"p%1.png\">").arg(i);
+            server.setRoute(QStringLiteral("/k/p%1.png").arg(i), png(10 + i));
+        }
+        server.setRoute(QStringLiteral("/k/index.html"), Answer::of(page.toUtf8()));
+        QTemporaryDir dir;
+        const QString cookies = writeFile(dir, "127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tsecret-value\n");
+        TestEnv env;
+        server.setResponseDelay(100);
+        QProcess get;
+        get.setProcessEnvironment(env.environment());
+        get.start(QStringLiteral(SNAPDREDGE_BINARY),
+                  {QStringLiteral("get"), QStringLiteral("--threads"), QStringLiteral("2"),
+                   QStringLiteral("--cookies"), cookies, server.url(QStringLiteral("/k/index.html"))});
+        QVERIFY(get.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() >= 4, 20000);
+        ::kill(pid_t(get.processId()), SIGINT);
+        QVERIFY(get.waitForFinished(20000));
+        QCOMPARE(get.exitCode(), 130);
+        server.setResponseDelay(0);
+        server.clearLog();
+        const QString name = QString::fromUtf8(env.run({QStringLiteral("list")}).out).section(u'\t', 0, 0);
+        QCOMPARE(env.run({QStringLiteral("continue"), name}).exitCode, 0);
+        QVERIFY(!server.requests().isEmpty());
+        for (const HttpTestServer::Request &r : server.requests())
+            QCOMPARE(r.header("Cookie"), QByteArray("sid=secret-value"));
     }
 };
 
