@@ -235,7 +235,23 @@ bool CrawlEngine::startCommand(int mode, const QString &typed)
 void CrawlEngine::rememberAddress(const QString &address)
 {
     if (m_addressHistory)
-        m_addressHistory->remember(address, settings().urlhisnum);
+        m_addressHistory->remember(withoutUserInfo(address.trimmed()), settings().urlhisnum);
+}
+
+void CrawlEngine::takeLoginFromAddress(QString &address)
+{
+    // "user:password@" typed into the address is a login: it goes where
+    // logins are kept (the search's login settings) and nowhere else, not
+    // into the address history, the record's address or any address found
+    // from it.
+    const QUrl url(address, QUrl::TolerantMode);
+    if (url.userName().isEmpty())
+        return;
+    Settings &s = settings();
+    s.login = true;
+    s.loginUser = url.userName();
+    s.loginPassword = url.password();
+    address = withoutUserInfo(address);
 }
 
 bool CrawlEngine::checkStart(int mode, QString &address)
@@ -253,6 +269,7 @@ bool CrawlEngine::checkStart(int mode, QString &address)
         return false;
     }
     address = normaliseStartAddress(address);
+    takeLoginFromAddress(address);
     if (!loadCookies())
         return false;
     if (!makePictureFolder(s.subdirectory))

@@ -97,6 +97,7 @@ private:
     bool startCommand(int mode, const QString &address);
     bool checkStart(int mode, QString &address);
     void rememberAddress(const QString &address);
+    void takeLoginFromAddress(QString &address);
     bool makePictureFolder(const QString &subdirectory);
     // The cookie file of the settings, read afresh for every run.
     bool loadCookies();

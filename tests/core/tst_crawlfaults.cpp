@@ -5,6 +5,7 @@
 
 #include "platform/httpcli.h"
 #include "platform/settingsstore.h"
+#include "sites/addresshistory.h"
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
@@ -12,6 +13,7 @@
 #include "support/testsite.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -205,7 +207,11 @@ private Q_SLOTS:
         m_server.clearLog();
         QString start = m_depth.start;
         start.replace(QStringLiteral("http://"), QStringLiteral("http://ann:secret@"));
+        AddressHistory addresses;
+        addresses.load(h.folders.sites + AddressHistory::fileName(), 10);
+        h.engine->setAddressHistory(&addresses);
         QVERIFY(h.run([&]() { return h.engine->getAnyPicture(start); }));
+        QCOMPARE(addresses.addresses(), QStringList{m_depth.start});
         QVERIFY(h.engine->counters().picturesSaved > 0);
         int withReferer = 0;
         for (const HttpTestServer::Request &r : m_server.requests()) {
@@ -214,6 +220,19 @@ private Q_SLOTS:
             QVERIFY2(!referer.contains("secret") && !referer.contains('@'), referer.constData());
         }
         QVERIFY(withReferer > 0);
+        // Nor into any file: the address history, the record, the rows. They
+        // are the search's login now, kept as logins are.
+        QCOMPARE(h.settings.loginUser, QStringLiteral("ann"));
+        QCOMPARE(h.settings.loginPassword, QStringLiteral("secret"));
+        h.search->writeBack();
+        h.history.save();
+        QDirIterator files(h.env.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile f(files.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains("ann:secret"), qPrintable(f.fileName()));
+        }
+        QVERIFY(h.engine->startAddress().startsWith(QStringLiteral("http://127.0.0.1:")));
     }
 
     // The login goes only to the start address's scheme, host and port,
