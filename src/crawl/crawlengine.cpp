@@ -15,6 +15,7 @@
 #include "platform/httppool.h"
 #include "platform/origin.h"
 #include "platform/settingsstore.h"
+#include "platform/trustedcertificates.h"
 #include "settings/settings.h"
 #include "settings/textrules.h"
 #include "sites/addresshistory.h"
@@ -270,6 +271,10 @@ bool CrawlEngine::checkStart(int mode, QString &address)
     }
     address = normaliseStartAddress(address);
     takeLoginFromAddress(address);
+    if (const QString certificates = trustedCertificatesProblem(); !certificates.isEmpty()) {
+        m_host.showWarning(certificates);
+        return false;
+    }
     if (!loadCookies())
         return false;
     if (!makePictureFolder(s.subdirectory))
@@ -599,7 +604,7 @@ void CrawlEngine::onHeaderEnd(int slot)
     if (pictureAddress) {
         const bool refused = s.contentLength < m_limits.minBytes || s.contentLength > m_limits.maxBytes;
         if (refused) {
-            m_failures->failed(s.address, Failure::Size);
+            fetchFailed(s.address, Failure::Size);
             pictureFailed();
             s.outcomeCounted = true;
             showCounters();
@@ -679,7 +684,7 @@ void CrawlEngine::onData(int slot, const QByteArray &chunk)
             return;
         }
     } else if (s.received > m_limits.maxBytes) {
-        m_failures->failed(s.address, Failure::Size);
+        fetchFailed(s.address, Failure::Size);
         requestFailed(s.addressClass);
         s.outcomeCounted = true;
         showCounters();
@@ -710,18 +715,22 @@ void CrawlEngine::onDocumentEnd(int slot)
         return;
     s.outcomeCounted = true;
     const int status = s.client ? s.client->statusCode() : 0;
-    if (s.contentKind != ClassPage) {
+    if (s.contentKind != ClassPage && status >= 400) {
+        // An error answer sent without a type, or as a picture: the status says why.
+        fetchFailed(s.address, Failure::Status, status);
+        requestFailed(s.addressClass);
+    } else if (s.contentKind != ClassPage) {
         savePicture(slot);
     } else if (isPictureClass(s.addressClass)) {
         // An error page (or any page) where a picture was expected.
         if (status >= 400)
-            m_failures->failed(s.address, Failure::Status, status);
+            fetchFailed(s.address, Failure::Status, status);
         else
-            m_failures->failed(s.address, Failure::NotAPicture);
+            fetchFailed(s.address, Failure::NotAPicture);
         pictureFailed();
     } else {
         if (status >= 400)
-            m_failures->failed(s.address, Failure::Status, status);
+            fetchFailed(s.address, Failure::Status, status);
         pageDone(s.address);
     }
     if (!m_stopping)
@@ -746,13 +755,13 @@ void CrawlEngine::onRequestDone(int slot)
         requestFailed(cls);
         showCounters();
     }
-    if (wasStart && (status < 200 || status >= 400) && !s.pageTruncated && !s.outcomeCounted) {
-        m_lastRunError = QStringLiteral("The start page could not be fetched: ") +
-                         (client && !client->errorText().isEmpty() ? client->errorText()
-                                                                   : QStringLiteral("status %1").arg(status));
-    }
+    // A redirect still standing at the end was not followed (a loop, or to
+    // something that is not a web page).
+    if (wasStart && (status < 200 || status >= 300) && !s.pageTruncated && !s.outcomeCounted)
+        m_lastRunError =
+            QStringLiteral("The start page could not be fetched: ") + startFailure(client, status);
     const bool scannable = cls == ClassPage && s.contentKind == ClassPage &&
-                           ((status >= 200 && status < 400) || s.pageTruncated);
+                           ((status >= 200 && status < 300) || s.pageTruncated);
     if (scannable)
         handleFinishedPage(slot);
     // Stop (or a new run) may have come while the page's links were queued.
@@ -764,6 +773,17 @@ void CrawlEngine::onRequestDone(int slot)
     const bool page = s.fromPageQueue;
     releaseClient(slot);
     dispatch(slot, page);
+}
+
+QString CrawlEngine::startFailure(HttpCli *client, int status)
+{
+    if (client && !client->errorText().isEmpty())
+        return client->errorText();
+    const QByteArray location = client ? client->responseHeader("Location") : QByteArray();
+    if (status >= 300 && status < 400 && !location.isEmpty())
+        return QStringLiteral("it redirects to %1, which is not followed")
+            .arg(withoutUserInfo(QString::fromUtf8(location)));
+    return QStringLiteral("status %1").arg(status);
 }
 
 void CrawlEngine::releaseClient(int slot)
@@ -873,8 +893,16 @@ bool CrawlEngine::isVisitedPage(const QString &address)
 
 bool CrawlEngine::isRunning(const QString &address)
 {
+    // An address that failed in this run counts as dealt with: every page
+    // that links it would fetch it again.
     return m_dispatcher.isRunning(address) || (m_pipeline && m_pipeline->isWriting(address)) ||
-           m_retries.contains(address);
+           m_retries.contains(address) || m_lookups->hasFailed(address);
+}
+
+void CrawlEngine::fetchFailed(const QString &address, Failure failure, int status)
+{
+    m_failures->failed(address, failure, status);
+    m_lookups->failed(address);
 }
 
 bool CrawlEngine::isQueued(const QString &address)
@@ -979,9 +1007,9 @@ void CrawlEngine::recordRefusedBySize(const ScanResult &result)
 void CrawlEngine::recordFetchFailure(const Slot &s, int status)
 {
     if (status >= 400)
-        m_failures->failed(s.address, Failure::Status, status);
+        fetchFailed(s.address, Failure::Status, status);
     else
-        m_failures->failed(s.address, Failure::Connection);
+        fetchFailed(s.address, Failure::Connection);
 }
 
 // ---------------------------------------------------------------------------
@@ -1016,9 +1044,8 @@ void CrawlEngine::startSavePipeline(bool continued)
             // Not failed: it goes back into its queue with the stop.
             stopForWriteError(message);
         } else if (outcome != PictureFiles::Outcome::Written) {
-            m_failures->failed(picture.address, outcome == PictureFiles::Outcome::NotAPicture
-                                                    ? Failure::NotAPicture
-                                                    : Failure::WriteError);
+            fetchFailed(picture.address, outcome == PictureFiles::Outcome::NotAPicture ? Failure::NotAPicture
+                                                                                       : Failure::WriteError);
             requestFailed(picture.addressClass);
         } else {
             m_lookups->saved(picture.address);
@@ -1192,7 +1219,7 @@ void CrawlEngine::timeoutWalk()
     Slot &s = m_dispatcher.slot(slot);
     if (!s.outcomeCounted && !s.startRequest) {
         s.outcomeCounted = true;
-        m_failures->failed(s.address, Failure::Timeout);
+        fetchFailed(s.address, Failure::Timeout);
         requestFailed(s.addressClass);
     }
     showCounters();
@@ -1247,7 +1274,13 @@ void CrawlEngine::finishSequence()
     m_host.setCommandGroup(CommandGroup::DisplayAllInformation, true);
     for (int slot = 1; slot <= MaxSlots; ++slot)
         setSlotGauge(slot, GaugeColor::Green, false, QString());
-    setStatus(IconIdle, QStringLiteral("Finished"));
+    // A stop is no finish, and a start that failed says why where the state shows.
+    if (m_stopping)
+        setStatus(IconStopped, QStringLiteral("Stopped"));
+    else if (!m_lastRunError.isEmpty())
+        setStatus(IconStopped, m_lastRunError);
+    else
+        setStatus(IconIdle, QStringLiteral("Finished"));
 
     const int node = m_search.node();
     if (node >= 0)
@@ -1298,6 +1331,10 @@ bool CrawlEngine::continueRun()
     const QString problem = subdirectoryProblem(settings().subdirectory);
     if (!problem.isEmpty()) {
         m_host.showWarning(problem);
+        return false;
+    }
+    if (const QString certificates = trustedCertificatesProblem(); !certificates.isEmpty()) {
+        m_host.showWarning(certificates);
         return false;
     }
     if (!loadCookies() || !makePictureFolder(settings().subdirectory))

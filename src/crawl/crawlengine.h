@@ -17,6 +17,7 @@ class HttpCli;
 class HttpPool;
 class CookieFile;
 class FailureLog;
+enum class Failure;
 class RunLookups;
 struct ScanResult;
 class SavePipeline;
@@ -140,6 +141,7 @@ private:
     void setRunningCommands(bool continued);
     void yieldToEventLoop();
     void releaseClient(int slot);
+    static QString startFailure(HttpCli *client, int status);
     void stopForWriteError(const QString &message);
     void startSavePipeline(bool continued);
     void settleSaving();
@@ -150,6 +152,7 @@ private:
     void retryTick();
     void endIfComplete();
     void recordFetchFailure(const Slot &s, int status);
+    void fetchFailed(const QString &address, Failure failure, int status = 0);
     void failStart(const QString &message);
     OpenSearchState &state();
     Settings &settings();

@@ -11,7 +11,15 @@ struct PictureRow;
 enum class GaugeColor { Grey, Blue, Green };
 
 // Status icons of the status panel.
-enum StatusIcon : int { IconIdle = 0, IconConnecting = 1, IconDownloading = 2, IconAnalysing = 3 };
+// IconStopped: the run ended before its work was done (Stop, a full disk, a
+// start page that could not be fetched).
+enum StatusIcon : int {
+    IconIdle = 0,
+    IconConnecting = 1,
+    IconDownloading = 2,
+    IconAnalysing = 3,
+    IconStopped = 4
+};
 
 // Everything the crawl engine shows or asks goes through its front end: the
 // main window implements this with widgets and message boxes, the command line

@@ -53,7 +53,7 @@ int failedPictureCount(SearchDatabase &db)
 
 void FailureLog::refused(const QString &address, Failure failure)
 {
-    if (m_refused.contains(address))
+    if (m_refused.contains(address) == AddressSet::Answer::Yes)
         return;
     m_refused.insert(address);
     m_db.recordFailure(address, failureText(failure), false);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSet>
+#include "crawl/addressset.h"
+
 #include <QString>
 
 class SearchDatabase;
@@ -47,5 +48,6 @@ public:
 
 private:
     SearchDatabase &m_db;
-    QSet<QString> m_refused;
+    // Addresses with a row already; past its limit the table itself tells.
+    AddressSet m_refused;
 };

@@ -5,19 +5,30 @@
 bool RunLookups::isQueued(const QString &address)
 {
     loadQueued();
-    return m_queued.contains(address);
+    const AddressSet::Answer held = m_queued.contains(address);
+    return held == AddressSet::Answer::Yes ||
+           (held == AddressSet::Answer::Unknown && m_db.isQueuedUrl(address));
 }
 
 bool RunLookups::isVisited(const QString &address)
 {
     loadVisited();
-    return m_visited.contains(address);
+    const AddressSet::Answer held = m_visited.contains(address);
+    return held == AddressSet::Answer::Yes ||
+           (held == AddressSet::Answer::Unknown && m_db.isVisitedUrl(address));
 }
 
 bool RunLookups::isSaved(const QString &address)
 {
     loadSaved();
-    return m_saved.contains(SearchDatabase::savedPictureKeyOf(address));
+    const AddressSet::Answer held = m_saved.contains(SearchDatabase::savedPictureKeyOf(address));
+    return held == AddressSet::Answer::Yes ||
+           (held == AddressSet::Answer::Unknown && m_db.isSavedAddress(address));
+}
+
+bool RunLookups::hasFailed(const QString &address) const
+{
+    return m_failed.contains(address) == AddressSet::Answer::Yes;
 }
 
 void RunLookups::queued(const QString &address)
@@ -44,11 +55,17 @@ void RunLookups::saved(const QString &address)
         m_saved.insert(SearchDatabase::savedPictureKeyOf(address));
 }
 
+void RunLookups::failed(const QString &address)
+{
+    m_failed.insert(address);
+}
+
 void RunLookups::forget()
 {
     m_queued.clear();
     m_visited.clear();
     m_saved.clear();
+    m_failed.clear();
     m_queuedLoaded = false;
     m_visitedLoaded = false;
     m_savedLoaded = false;
@@ -58,7 +75,10 @@ void RunLookups::loadQueued()
 {
     if (m_queuedLoaded)
         return;
-    m_queued = m_db.urls(QStringLiteral("T_Listbox1")) + m_db.urls(QStringLiteral("T_Listbox7"));
+    m_queued.clear();
+    const auto take = [this](const QString &url) { m_queued.insert(url); };
+    m_db.forEachUrl(QStringLiteral("T_Listbox1"), take);
+    m_db.forEachUrl(QStringLiteral("T_Listbox7"), take);
     m_queuedLoaded = true;
 }
 
@@ -66,7 +86,8 @@ void RunLookups::loadVisited()
 {
     if (m_visitedLoaded)
         return;
-    m_visited = m_db.urls(QStringLiteral("T_Listbox9"));
+    m_visited.clear();
+    m_db.forEachUrl(QStringLiteral("T_Listbox9"), [this](const QString &url) { m_visited.insert(url); });
     m_visitedLoaded = true;
 }
 
@@ -74,6 +95,7 @@ void RunLookups::loadSaved()
 {
     if (m_savedLoaded)
         return;
-    m_saved = m_db.savedPictureKeys();
+    m_saved.clear();
+    m_db.forEachSavedPictureKey([this](const QString &key) { m_saved.insert(key); });
     m_savedLoaded = true;
 }

@@ -48,7 +48,11 @@ struct SearchDatabase::Statements
           addVisited(db, "INSERT INTO T_Listbox9 VALUES (?1)"),
           addRow(db, "INSERT INTO T_Listview1 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
           addLink(db, "INSERT INTO T_Listbox2 VALUES (?1)"),
-          dropRow(db, "DELETE FROM T_Listview1 WHERE rowid = ?1")
+          dropRow(db, "DELETE FROM T_Listview1 WHERE rowid = ?1"),
+          hasPage(db, "SELECT 1 FROM T_Listbox1 WHERE Url = ?1 LIMIT 1"),
+          hasPicture(db, "SELECT 1 FROM T_Listbox7 WHERE Url = ?1 LIMIT 1"),
+          hasVisited(db, "SELECT 1 FROM T_Listbox9 WHERE Url = ?1 LIMIT 1"),
+          hasSaved(db, "SELECT 1 FROM T_Listview1 WHERE OriginalName = ?2 AND WebDirectory = ?1 LIMIT 1")
     {
     }
     SqlStatement firstPage;
@@ -65,6 +69,10 @@ struct SearchDatabase::Statements
     SqlStatement addRow;
     SqlStatement addLink;
     SqlStatement dropRow;
+    SqlStatement hasPage;
+    SqlStatement hasPicture;
+    SqlStatement hasVisited;
+    SqlStatement hasSaved;
 };
 
 SearchDatabase::SearchDatabase() : m_sql(std::make_unique<Statements>(m_db))
@@ -467,6 +475,58 @@ QSet<QString> SearchDatabase::savedPictureKeys()
             keys.insert(savedPictureKey(rows.text(0), rows.text(1)));
     }
     return keys;
+}
+
+namespace {
+
+bool hasRow(SqlStatement &query, const QString &first, const QString *second = nullptr)
+{
+    if (!query.prepare())
+        return false;
+    query.bind(1, first);
+    if (second)
+        query.bind(2, *second);
+    const bool found = query.next();
+    query.finish();
+    return found;
+}
+
+} // namespace
+
+bool SearchDatabase::isQueuedUrl(const QString &url)
+{
+    return hasRow(m_sql->hasPage, url) || hasRow(m_sql->hasPicture, url);
+}
+
+bool SearchDatabase::isVisitedUrl(const QString &url)
+{
+    return hasRow(m_sql->hasVisited, url);
+}
+
+bool SearchDatabase::isSavedAddress(const QString &address)
+{
+    const qsizetype slash = address.lastIndexOf(u'/');
+    const QString name = address.mid(slash + 1);
+    return hasRow(m_sql->hasSaved, addressFolder(address), &name);
+}
+
+void SearchDatabase::forEachUrl(const QString &table, const std::function<void(const QString &)> &take)
+{
+    const QByteArray sql = "SELECT Url FROM \"" + table.toUtf8() + '"';
+    SqlStatement rows(m_db, sql.constData());
+    if (rows.prepare()) {
+        while (rows.next())
+            take(rows.text(0));
+    }
+}
+
+void SearchDatabase::forEachSavedPictureKey(const std::function<void(const QString &)> &take)
+{
+    SqlStatement rows(m_db, "SELECT WebDirectory, OriginalName FROM T_Listview1");
+    if (rows.prepare()) {
+        while (rows.next())
+            take(savedPictureKey(rows.text(0), rows.text(1)));
+    }
 }
 
 QSet<QString> SearchDatabase::urls(const QString &table)

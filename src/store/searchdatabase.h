@@ -62,6 +62,13 @@ public:
     static QString savedPictureKeyOf(const QString &address);
     // Every Url of a queue or of the visited pages.
     QSet<QString> urls(const QString &table);
+    // The same, one at a time, for tables too big to hold in memory.
+    void forEachUrl(const QString &table, const std::function<void(const QString &url)> &take);
+    void forEachSavedPictureKey(const std::function<void(const QString &key)> &take);
+    // Point lookups (indexed) for what a run no longer holds in memory.
+    bool isQueuedUrl(const QString &url);
+    bool isVisitedUrl(const QString &url);
+    bool isSavedAddress(const QString &address);
     // Some picture row's file is this one.
     bool namesPictureFile(const QString &filePath);
     // Something is left to fetch: queued work, or work a run had handed out

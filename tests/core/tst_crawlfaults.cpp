@@ -15,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -324,6 +325,79 @@ private Q_SLOTS:
         QCOMPARE(h.settings.urlIncludeText, QStringLiteral("nothinghasthis"));
         QVERIFY(h.run([&]() { return h.engine->getThumbnails(m_depth.start); }));
         QVERIFY(h.engine->counters().picturesSaved > 0);
+    }
+
+    // What went wrong is told once and as it was: a picture that failed is
+    // not fetched again from every page that links it, and a 404 sent
+    // without a type is "HTTP status 404", not "not a picture".
+    void failuresAreToldOnceAndAsTheyWere()
+    {
+        HttpTestServer server;
+        QVERIFY(server.start());
+        QString index = QStringLiteral("<title>F</title>");
+        for (int i = 0; i < 6; ++i) {
+            index += QStringLiteral("<a href=\"p%1.html\">p</a>").arg(i);
+            server.setRoute(QStringLiteral("/f/p%1.html").arg(i),
+                            HttpTestServer::Response::of("<img src=\"missing.jpg\"><img src=\"bare.png\">"));
+        }
+        server.setRoute(QStringLiteral("/f/index.html"), HttpTestServer::Response::of(index.toUtf8()));
+        HttpTestServer::Response bare;
+        bare.status = 404;
+        bare.contentType.clear();
+        bare.body = "gone";
+        server.setRoute(QStringLiteral("/f/bare.png"), bare);
+        CrawlHarness h;
+        QVERIFY(
+            h.run([&]() { return h.engine->getAnyPicture(server.url(QStringLiteral("/f/index.html"))); }));
+        QCOMPARE(server.requestCount(QStringLiteral("/f/missing.jpg")), 1);
+        QCOMPARE(server.requestCount(QStringLiteral("/f/bare.png")), 1);
+        QCOMPARE(h.engine->counters().picturesFailed, 2);
+        const QList<QPair<QString, QString>> failures = h.engine->database().failures();
+        QCOMPARE(failures.size(), 2);
+        for (const auto &[address, reason] : failures)
+            QCOMPARE(reason, QStringLiteral("HTTP status 404"));
+    }
+
+    // A start page that cannot be had says why and ends as a failure: a
+    // redirect loop, a redirect to a file, a certificate authority file
+    // that is not there (it had ended as an empty finished search).
+    void startPagesThatCannotBeHad_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("redirect loop") << "/loop.html"
+                                       << "redirect";
+        QTest::newRow("redirect to a file") << "/tofile.html"
+                                            << "file:///etc/passwd";
+    }
+    void startPagesThatCannotBeHad()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, said);
+        HttpTestServer server;
+        QVERIFY(server.start());
+        server.setRedirect(QStringLiteral("/loop.html"), QStringLiteral("/loop.html"));
+        server.setRedirect(QStringLiteral("/tofile.html"), QStringLiteral("file:///etc/passwd"));
+        TestEnv env;
+        const TestEnv::Result r = env.run({QStringLiteral("get"), server.url(path)});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("The start page could not be fetched") && r.err.contains(said.toUtf8()),
+                 r.err.constData());
+    }
+
+    void missingCertificateFileIsRefused()
+    {
+        TestEnv env;
+        QProcess get;
+        QProcessEnvironment e = env.environment();
+        e.insert(QStringLiteral("SNAPDREDGE_CA_CERTIFICATES"),
+                 env.root() + QStringLiteral("/no-such-ca.pem"));
+        get.setProcessEnvironment(e);
+        get.start(QStringLiteral(SNAPDREDGE_BINARY), {QStringLiteral("get"), m_depth.start});
+        QVERIFY(get.waitForFinished(60000));
+        QCOMPARE(get.exitCode(), 2);
+        QVERIFY(get.readAllStandardError().contains("no-such-ca.pem"));
+        QVERIFY(QString::fromUtf8(env.run({QStringLiteral("list")}).out).isEmpty());
     }
 
     // Switching the progress gauges off during a run hides them at once, and
