@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 // The commands that work on a stored search: tick, big, delete.
@@ -72,6 +73,69 @@ private Q_SLOTS:
         QCOMPARE(got, wanted);
         QVERIFY(QString::fromUtf8(env.run({QStringLiteral("list")}).out)
                     .contains(QStringLiteral("\tbig\tfinished\t")));
+    }
+
+    // A profile copied elsewhere has rows naming the original's files:
+    // deleting a search in the copy removes only the copy's own pictures
+    // (it had removed the original's).
+    void deleteInACopiedProfileLeavesTheOriginal()
+    {
+        TestEnv original;
+        QCOMPARE(original.run({QStringLiteral("get"), m_thumbs.start}).exitCode, 0);
+        const QString name =
+            QString::fromUtf8(original.run({QStringLiteral("list")}).out).section(u'\t', 0, 0);
+        const QString folder = original.workingFolder() + QStringLiteral("/Pictures/mypic");
+        const QStringList pictures = QDir(folder).entryList(QDir::Files);
+        QVERIFY(!pictures.isEmpty());
+
+        TestEnv copy;
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), original.dataHome() + u'/',
+                                                          copy.root() + QStringLiteral("/copied")}),
+                 0);
+        QProcessEnvironment e = copy.environment();
+        e.insert(QStringLiteral("XDG_DATA_HOME"), copy.root() + QStringLiteral("/copied"));
+        QProcess del;
+        del.setProcessEnvironment(e);
+        del.start(QStringLiteral(SNAPDREDGE_BINARY), {QStringLiteral("delete"), name});
+        QVERIFY(del.waitForFinished(60000));
+        QCOMPARE(del.exitCode(), 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), pictures);
+        // The copy's files stay too: its rows name the original's folder, not them.
+        QCOMPARE(QDir(copy.root() + QStringLiteral("/copied/Brelmark/Snapdredge/Pictures/mypic"))
+                     .entryList(QDir::Files)
+                     .size(),
+                 pictures.size());
+    }
+
+    // Six gets at once into one profile: every one gets a search of its own,
+    // with its database (one in 30 had failed with "File exists", and ghost
+    // entries without a database were left).
+    void sixGetsAtOnce()
+    {
+        TestEnv env;
+        QList<QProcess *> runs;
+        for (int i = 0; i < 6; ++i) {
+            auto *p = new QProcess(this);
+            p->setProcessEnvironment(env.environment());
+            p->start(QStringLiteral(SNAPDREDGE_BINARY), {QStringLiteral("get"), m_thumbs.start});
+            runs << p;
+        }
+        for (QProcess *p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            delete p;
+        }
+        const QStringList lines =
+            QString::fromUtf8(env.run({QStringLiteral("list")}).out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 6);
+        QSet<QString> names;
+        for (const QString &line : lines) {
+            const QString name = line.section(u'\t', 0, 0);
+            names.insert(name);
+            QVERIFY2(QFile::exists(env.searchFolder() + name + QStringLiteral(".dat")), qPrintable(name));
+            QVERIFY2(line.contains(QStringLiteral("\tfinished\t")), qPrintable(line));
+        }
+        QCOMPARE(names.size(), 6);
     }
 
     void deleteWithAndWithoutPictures_data()
