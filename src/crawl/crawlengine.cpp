@@ -1291,9 +1291,14 @@ void CrawlEngine::finishSequence()
 
     m_running = false;
     m_search.setRunning(false);
-    m_search.releaseRun();
     m_pipeline.reset();
     const int mode = state().mode;
+    // The history has the run's end before the lock goes: another program
+    // starting meanwhile takes a "running" search nobody holds for one cut
+    // short, and marks it stopped.
+    if (node >= 0)
+        m_search.history().setIcon(node, stateIcon(mode, m_stopping ? StateStopped : StateFinished));
+    m_search.releaseRun();
     if (state().replacing && !m_stopping) {
         // The pass saved nothing: the pictures it would have replaced are still the search's.
         state().pictureRows = db.TinyTableV1.recordCount();
@@ -1304,8 +1309,6 @@ void CrawlEngine::finishSequence()
     m_host.setCommandGroup(CommandGroup::BigPictures,
                            (mode == ModeThumbnails || state().replacing) && db.TinyTableV1.first());
     m_host.setCommandGroup(CommandGroup::Continue, m_stopping);
-    if (node >= 0)
-        m_search.history().setIcon(node, stateIcon(mode, m_stopping ? StateStopped : StateFinished));
     state().thumbnailLink = true;
     showCounters();
     showTimes();

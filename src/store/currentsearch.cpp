@@ -405,7 +405,8 @@ bool CurrentSearch::rename(const QString &title, QString *error)
             return false;
         }
         if (!moved) {
-            m_lock.rename(m_folders.search, oldName, nullptr);
+            // Back to the old name, which this run still holds.
+            m_lock.undoRename();
             // Made by another program since the names were listed.
             if (tries < MaxNameTries && QFile::exists(newPath)) {
                 taken << name;
@@ -416,6 +417,7 @@ bool CurrentSearch::rename(const QString &title, QString *error)
         }
         m_state.name = name;
         m_history.rename(index, name);
+        m_lock.releasePrevious();
         m_history.setSelected(index);
         writeRecord();
         return true;

@@ -43,7 +43,9 @@ bool SearchHistory::save()
     }
     m_lastError.clear();
     m_renamed.clear();
-    m_onFile.clear();
+    // Kept, not replaced: an entry this process read or wrote once and that
+    // is gone from the file now was removed (or renamed) by another process,
+    // and must not come back from this one's memory as a ghost.
     for (const HistoryEntry &e : entries)
         m_onFile.insert(e.name);
     m_modified = false;

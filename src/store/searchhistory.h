@@ -70,7 +70,7 @@ private:
     int m_selected = -1;
     int m_current = -1;
     bool m_modified = false;
-    // The names the file held when this process last read or wrote it.
+    // Every name the file held when this process read or wrote it.
     QSet<QString> m_onFile;
     // Names this process removed, renamed away from, or left out by the limit.
     QSet<QString> m_dropped;

@@ -46,13 +46,31 @@ bool SearchLock::rename(const QString &searchFolder, const QString &newName, QSt
     std::unique_ptr<FileLock> next = tryLock(lockPath(searchFolder, newName), why);
     if (!next)
         return false;
-    release();
+    releasePrevious();
+    m_previous = std::move(m_lock);
     m_lock = std::move(next);
     return true;
 }
 
+void SearchLock::releasePrevious()
+{
+    if (m_previous)
+        m_previous->unlock();
+    m_previous.reset();
+}
+
+void SearchLock::undoRename()
+{
+    if (!m_previous)
+        return;
+    if (m_lock)
+        m_lock->unlock();
+    m_lock = std::move(m_previous);
+}
+
 void SearchLock::release()
 {
+    releasePrevious();
     if (m_lock)
         m_lock->unlock();
     m_lock.reset();

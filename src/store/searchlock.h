@@ -20,8 +20,13 @@ public:
     // False when another running process (or another run of this one) holds
     // it; `why` then names it.
     bool take(const QString &searchFolder, const QString &name, QString *why);
-    // Moves a held lock to the search's new name.
+    // Moves a held lock to the search's new name. The old name stays held
+    // too until releasePrevious(): the history names the search by it until
+    // the rename has reached the history.
     bool rename(const QString &searchFolder, const QString &newName, QString *why);
+    void releasePrevious();
+    // The rename did not happen: the old name's lock is the one held again.
+    void undoRename();
     void release();
     bool isHeld() const { return m_lock != nullptr; }
 
@@ -30,4 +35,5 @@ public:
 
 private:
     std::unique_ptr<FileLock> m_lock;
+    std::unique_ptr<FileLock> m_previous;
 };

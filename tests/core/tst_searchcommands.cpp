@@ -127,7 +127,8 @@ private Q_SLOTS:
         }
         const QStringList lines =
             QString::fromUtf8(env.run({QStringLiteral("list")}).out).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines.size() == 6, qPrintable(lines.join(u'\n') + u'\n' +
+                                               QDir(env.searchFolder()).entryList(QDir::Files).join(u' ')));
         QSet<QString> names;
         for (const QString &line : lines) {
             const QString name = line.section(u'\t', 0, 0);

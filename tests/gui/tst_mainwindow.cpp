@@ -312,7 +312,8 @@ void TestMainWindow::stopThenContinueSelectedSearch()
     QTest::mouseClick(d.button("ToolButton7"), Qt::LeftButton);
     QVERIFY(!d.engine()->isRunning());
     QCOMPARE(runCommands(d), IdleStopped);
-    QCOMPARE(d.status()->statusText(), QStringLiteral("Finished"));
+    // A stop is no finish.
+    QCOMPARE(d.status()->statusText(), QStringLiteral("Stopped"));
     QCOMPARE(d.form->history().entry(0).icon, stateIcon(CrawlEngine::ModeAny, StateStopped));
     const int savedAtStop = d.engine()->counters().picturesSaved;
     QVERIFY(d.engine()->counters().picturesPending > 0);
