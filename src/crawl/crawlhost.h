@@ -10,8 +10,15 @@ struct PictureRow;
 // its page's links are queued, blue while data arrives, green when hidden.
 enum class GaugeColor { Grey, Blue, Green };
 
-// Status icons of the status panel.
-enum StatusIcon : int { IconIdle = 0, IconConnecting = 1, IconDownloading = 2, IconAnalysing = 3 };
+// Status icons of the status panel. IconStopped is the end of a run the user
+// stopped, which the finished tick of IconIdle must not claim.
+enum StatusIcon : int {
+    IconIdle = 0,
+    IconConnecting = 1,
+    IconDownloading = 2,
+    IconAnalysing = 3,
+    IconStopped = 4
+};
 
 // Everything the crawl engine shows or asks goes through its front end: the
 // main window implements this with widgets and message boxes, the command line

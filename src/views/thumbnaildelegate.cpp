@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 ThumbnailDelegate::ThumbnailDelegate(ThumbnailLoader &loader, QObject *parent)
     : QStyledItemDelegate(parent), m_loader(loader)
 {
@@ -38,6 +40,25 @@ bool ThumbnailDelegate::inCheckSquare(const QPoint &cell, const QPoint &at) cons
     return at.x() > cell.x() && at.x() < cell.x() + 15 && at.y() > top && at.y() < top + 15;
 }
 
+QString ThumbnailDelegate::caption(const QString &name, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    // A short ending after the last dot ("png", "webp"); a time stamp or a
+    // query after a dot is no ending.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype endingLength = dot < 0 ? 0 : name.size() - dot;
+    const bool hasEnding =
+        dot > 0 && endingLength >= 2 && endingLength <= 6 &&
+        std::all_of(name.cbegin() + dot + 1, name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    const QString ending = hasEnding ? name.mid(dot) : QString();
+    const QString stem = hasEnding ? name.left(dot) : name;
+    const int room = width - metrics.horizontalAdvance(ending);
+    if (room <= metrics.horizontalAdvance(QStringLiteral("x\u2026")))
+        return metrics.elidedText(name, Qt::ElideRight, width);
+    return metrics.elidedText(stem, Qt::ElideRight, room) + ending;
+}
+
 QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     return cellSize();
@@ -61,6 +82,16 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
             target.moveCenter(box.center());
             painter->drawImage(target, image);
         }
+    } else {
+        // A placeholder that says why, not an empty cell that looks unloaded.
+        const QRect mark = box.adjusted(6, 6, -6, -6);
+        painter->setPen(QPen(pal.color(QPalette::Mid), 1, Qt::DashLine));
+        painter->setBrush(pal.color(QPalette::AlternateBase));
+        painter->drawRect(mark);
+        painter->setPen(pal.color(QPalette::PlaceholderText));
+        painter->drawText(mark.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                          index.data(PictureListModel::ProblemRole).toString());
+        painter->setBrush(Qt::NoBrush);
     }
 
     const int line = lineHeight();
@@ -70,8 +101,8 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect infoRect(cell.left() + checkRoom, cell.top() + m_thumb.height(), cell.width() - checkRoom,
                          line);
     const QRect bottomRect(cell.left(), cell.top() + m_thumb.height() + line, cell.width(), line);
-    // A cell narrower than its texts (small thumbnails, a wide font) cuts
-    // them in the middle, where a name's stem matters least, not at both ends.
+    // A cell narrower than its size text (small thumbnails, a wide font)
+    // cuts it in the middle.
     const auto fitted = [painter](const QString &text, const QRect &room) {
         return painter->fontMetrics().elidedText(text, Qt::ElideMiddle, room.width() - 2);
     };
@@ -81,7 +112,8 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->fillRect(bottomRect, bottomTextBackground());
     painter->setPen(Qt::black);
     painter->drawText(bottomRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                      fitted(index.data(PictureListModel::BottomTextRole).toString(), bottomRect));
+                      caption(index.data(PictureListModel::BottomTextRole).toString(), painter->fontMetrics(),
+                              bottomRect.width() - 2));
 
     if (index.data(Qt::CheckStateRole).isValid()) {
         const QRect check = checkRect(cell.topLeft());
