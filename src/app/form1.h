@@ -167,7 +167,7 @@ public:
     void showAbout();
     void startSightfinder();
     void startNewsreaper();
-    // The basket's "Clea&r substrings" and "&Display basket window".
+    // The basket's "C&lear substrings" and "&Display basket window".
     void clearSubstrings();
     void toggleBasketWindow();
     // The Substrings editor and Search Option, shown modally.

@@ -351,7 +351,7 @@ const MenuTable::Row Rows[] = {
      .handler = &F::stopRun},
     {.kind = K::Separator, .in = "BasketMenu1"},
     {.name = "BasketClearsubstrings1",
-     .text = "Clea&r substrings",
+     .text = "C&lear substrings",
      .in = "BasketMenu1",
      .handler = &F::clearSubstrings},
     {.name = "BasketDisplaybasketwindow1",

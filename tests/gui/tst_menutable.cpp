@@ -245,7 +245,7 @@ void TestMenuTable::menuEntries_data()
     entry("BasketMenu1", 1, "BasketContinue1", "&Continue", "disabled", G::Continue);
     entry("BasketMenu1", 2, "BasketStop1", "&Stop", "disabled", G::Stop);
     separator("BasketMenu1", 3);
-    entry("BasketMenu1", 4, "BasketClearsubstrings1", "Clea&r substrings");
+    entry("BasketMenu1", 4, "BasketClearsubstrings1", "C&lear substrings");
     entry("BasketMenu1", 5, "BasketDisplaybasketwindow1", "&Display basket window", "ticked");
     separator("BasketMenu1", 6);
     entry("BasketMenu1", 7, "BasketExit1", "&Exit");
