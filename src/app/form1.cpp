@@ -2,6 +2,7 @@
 
 #include "app/appicons.h"
 #include "app/basketlink.h"
+#include "app/deletequestions.h"
 #include "app/dockwidths.h"
 #include "app/menubuilder.h"
 #include "app/messagebox.h"
@@ -25,7 +26,6 @@
 #include "views/image2form.h"
 #include "views/listviewform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -996,33 +996,7 @@ void TForm1::showError(const QString &text)
 
 SearchDeletion TForm1::askDeleteSearch(const QString &name, int pictures, bool picturesToo)
 {
-    QMessageBox box(QMessageBox::Question, CurrentSearch::productLabel(), QString(), QMessageBox::NoButton,
-                    this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    if (pictures <= 0) {
-        box.setText(QStringLiteral("Delete the search \"%1\"? It has no pictures.").arg(name));
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Delete the search"));
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? SearchDeletion::KeepPictures : SearchDeletion::Cancel;
-    }
-    const QString count =
-        pictures == 1 ? QStringLiteral("its picture") : QStringLiteral("its %1 pictures").arg(pictures);
-    box.setText(QStringLiteral("Delete the search \"%1\" and %2?").arg(name, count));
-    box.setInformativeText(QStringLiteral("Deleted pictures are removed from the disk."));
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Delete the search and %1").arg(count));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Delete the search, &keep the pictures"));
-    // Return does what the Options dialog says deleting a search does.
-    box.setDefaultButton(picturesToo ? QMessageBox::Yes : QMessageBox::No);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
-        return SearchDeletion::WithPictures;
-    case QMessageBox::No:
-        return SearchDeletion::KeepPictures;
-    default:
-        return SearchDeletion::Cancel;
-    }
+    return askToDeleteSearch(this, name, pictures, picturesToo);
 }
 
 void TForm1::runFinished(bool stopped)

@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 
+#include "app/deletequestions.h"
 #include "app/messagebox.h"
 #include "settings/settings.h"
 #include "store/currentsearch.h"
@@ -572,14 +573,7 @@ void TlistviewForm::deleteDroppedRow(int row)
 
 bool TlistviewForm::askToDelete(const QList<int> &rows)
 {
-    const QString text =
-        rows.size() == 1
-            ? QStringLiteral("Delete the picture %1?\nIts file is removed from the disk.")
-                  .arg(m_model->pictureRow(rows.first()).PictureName)
-            : QStringLiteral("Delete the %1 selected pictures?\nTheir files are removed from the disk.")
-                  .arg(rows.size());
-    return programMessage(this, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
-                          QMessageBox::Yes) == QMessageBox::Yes;
+    return askToDeletePictures(this, m_model->pictureRow(rows.first()).PictureName, int(rows.size()));
 }
 
 void TlistviewForm::deleteRows(QList<int> rows)
