@@ -18,17 +18,14 @@ DockWidths::DockWidths(QMainWindow *area, const QList<QDockWidget *> &docks, QOb
 
 QList<QDockWidget *> DockWidths::row() const
 {
+    // Not hidden rather than visible: a dock being shown gets its room
+    // while it is not visible yet, and that layout is not the user's.
     QList<QDockWidget *> out;
     for (const QPointer<QDockWidget> &dock : m_docks) {
-        if (dock && dock->isVisible() && !dock->isFloating())
+        if (dock && !dock->isHidden() && !dock->isFloating())
             out << dock;
     }
     return out;
-}
-
-int DockWidths::frameOf(const QDockWidget *dock) const
-{
-    return dock->widget() && dock->isVisible() ? std::max(0, dock->width() - dock->widget()->width()) : 0;
 }
 
 void DockWidths::setClientWidth(QDockWidget *dock, int width)
@@ -44,7 +41,7 @@ int DockWidths::clientWidth(QDockWidget *dock) const
     // A hidden dock has no width on screen; it keeps the one it had.
     if (m_wanted.contains(dock))
         return m_wanted.value(dock);
-    return dock->widget() && dock->isVisible() ? dock->widget()->width() : 0;
+    return dock->isHidden() ? 0 : dock->width();
 }
 
 void DockWidths::apply()
@@ -54,10 +51,14 @@ void DockWidths::apply()
     // hidden): then the docks of the row fill its room exactly.
     QCoreApplication::sendPostedEvents(m_area, QEvent::LayoutRequest);
     const QList<QDockWidget *> docks = row();
+    if (docks.size() < 2 || !m_area->isVisible()) {
+        // Nothing given, so nothing the layout does next is the user's.
+        m_rowAtApply.clear();
+        m_areaSize = QSize();
+        return;
+    }
     m_rowAtApply = docks;
     m_areaSize = m_area->size();
-    if (docks.size() < 2 || !m_area->isVisible())
-        return;
     int room = 0;
     for (const QDockWidget *dock : docks)
         room += dock->width();
@@ -67,7 +68,7 @@ void DockWidths::apply()
     int given = 0;
     for (qsizetype i = 0; i + 1 < docks.size(); ++i) {
         const QDockWidget *dock = docks.at(i);
-        const int width = m_wanted.contains(dock) ? m_wanted.value(dock) + frameOf(dock) : dock->width();
+        const int width = m_wanted.value(dock, dock->width());
         widths << width;
         given += width;
     }
@@ -105,9 +106,10 @@ bool DockWidths::eventFilter(QObject *watched, QEvent *event)
         applySoon();
         break;
     case QEvent::Resize:
-        if (!m_applyPending && m_area->size() == m_areaSize && row() == m_rowAtApply && dock->isVisible() &&
-            !dock->isFloating() && dock->widget() && m_rowAtApply.size() > 1 && dock != m_rowAtApply.last())
-            m_wanted.insert(dock, dock->widget()->width());
+        // Read from the dock: its widget may not have followed yet.
+        if (!m_applyPending && m_area->size() == m_areaSize && row() == m_rowAtApply && !dock->isHidden() &&
+            !dock->isFloating() && m_rowAtApply.size() > 1 && dock != m_rowAtApply.last())
+            m_wanted.insert(dock, dock->width());
         break;
     default:
         break;

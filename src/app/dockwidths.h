@@ -24,8 +24,9 @@ public:
     // `docks` left to right.
     DockWidths(QMainWindow *area, const QList<QDockWidget *> &docks, QObject *parent = nullptr);
 
-    // The width of the dock's client (its widget), as the settings keep it;
-    // 0 for "as the layout likes".
+    // The width of the dock's client, as the settings keep it (a docked
+    // window has no side frame: its widget is as wide as it); 0 for "as the
+    // layout likes".
     void setClientWidth(QDockWidget *dock, int width);
     int clientWidth(QDockWidget *dock) const;
     // Gives the docks their widths now (the layout follows on the event loop).
@@ -36,7 +37,6 @@ protected:
 
 private:
     QList<QDockWidget *> row() const;
-    int frameOf(const QDockWidget *dock) const;
     void applySoon();
 
     QMainWindow *m_area = nullptr;

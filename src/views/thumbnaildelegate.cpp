@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -13,9 +14,22 @@ ThumbnailDelegate::ThumbnailDelegate(ThumbnailLoader &loader, QObject *parent)
 {
 }
 
+QFont ThumbnailDelegate::cellFont()
+{
+    // A cell is as wide as a thumbnail (100 pixels by default): the texts
+    // under it take a smaller font than the window's, as file managers do,
+    // so that a saved name's distinguishing start and its ending both fit.
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(8, font.pixelSize() * 85 / 100));
+    return font;
+}
+
 int ThumbnailDelegate::lineHeight() const
 {
-    return QFontMetrics(QApplication::font()).height() + 2;
+    return QFontMetrics(cellFont()).height() + 2;
 }
 
 QSize ThumbnailDelegate::cellSize() const
@@ -44,19 +58,32 @@ QString ThumbnailDelegate::caption(const QString &name, const QFontMetrics &metr
 {
     if (metrics.horizontalAdvance(name) <= width)
         return name;
-    // A short ending after the last dot ("png", "webp"); a time stamp or a
-    // query after a dot is no ending.
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const qsizetype endingLength = dot < 0 ? 0 : name.size() - dot;
-    const bool hasEnding =
-        dot > 0 && endingLength >= 2 && endingLength <= 6 &&
-        std::all_of(name.cbegin() + dot + 1, name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-    const QString ending = hasEnding ? name.mid(dot) : QString();
-    const QString stem = hasEnding ? name.left(dot) : name;
+    const QChar ellipsis(0x2026);
+    // A saved name's time stamp is the same for a whole run and tells no
+    // two cells apart: it is what the one cut takes out first.
+    static const QRegularExpression stamped(
+        QStringLiteral("^(.+?)_\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d(\\.?\\w{0,5})$"));
+    QString start;
+    QString ending;
+    if (const QRegularExpressionMatch m = stamped.match(name); m.hasMatch()) {
+        start = m.captured(1) + ellipsis;
+        ending = m.captured(2);
+    } else {
+        // A short ending after the last dot ("png", "webp"); a query or a
+        // long tail after a dot is no ending.
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const qsizetype endingLength = dot < 0 ? 0 : name.size() - dot;
+        const bool hasEnding =
+            dot > 0 && endingLength >= 2 && endingLength <= 6 &&
+            std::all_of(name.cbegin() + dot + 1, name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        start = hasEnding ? name.left(dot) : name;
+        ending = hasEnding ? name.mid(dot) : QString();
+    }
     const int room = width - metrics.horizontalAdvance(ending);
-    if (room <= metrics.horizontalAdvance(QStringLiteral("x\u2026")))
+    if (room <= metrics.horizontalAdvance(QStringLiteral("x") + ellipsis))
         return metrics.elidedText(name, Qt::ElideRight, width);
-    return metrics.elidedText(stem, Qt::ElideRight, room) + ending;
+    // Cut at the end of the start, which keeps one ellipsis in all cases.
+    return metrics.elidedText(start, Qt::ElideRight, room) + ending;
 }
 
 QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -70,6 +97,7 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect cell(option.rect.topLeft(), cellSize());
     const QPalette &pal = option.palette;
     painter->save();
+    painter->setFont(cellFont());
     painter->fillRect(cell, pal.color(QPalette::Base));
     const bool selected = option.state & QStyle::State_Selected;
 

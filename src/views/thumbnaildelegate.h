@@ -31,6 +31,8 @@ public:
     // once in the middle of what fits, keeping the start, which tells the
     // pictures of a page apart, and the ending, which tells their kind.
     static QString caption(const QString &name, const QFontMetrics &metrics, int width);
+    // The font of the texts under a cell.
+    static QFont cellFont();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

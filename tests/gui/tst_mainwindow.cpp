@@ -668,10 +668,14 @@ void TestMainWindow::dockWidthsStay()
     const int listWidth = list->widget()->width();
     QCOMPARE(history->widget()->width(), historyWidth);
 
+    // Hidden for a while, as a user does: the others take its room, and
+    // give it back when it shows.
     d.action("Mysearchhistory1")->trigger();
     QTRY_VERIFY(!history->isVisible());
+    QTest::qWait(100);
     d.action("Mysearchhistory1")->trigger();
     QTRY_VERIFY(history->isVisible());
+    QTest::qWait(100);
     QTRY_COMPARE(history->widget()->width(), historyWidth);
     QCOMPARE(list->widget()->width(), listWidth);
 

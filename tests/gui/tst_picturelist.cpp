@@ -953,10 +953,11 @@ void TestPictureList::picturesDragOutAsFiles()
 // cut that kept only the tail showed five cells alike ("channe...28.png").
 void TestPictureList::captionsAreCutOnce()
 {
-    const QFontMetrics metrics(QApplication::font());
-    const int width = metrics.horizontalAdvance(QStringLiteral("channel1_13-12-20"));
+    // The room under a cell of the default thumbnail width (100 pixels).
+    const QFontMetrics metrics(ThumbnailDelegate::cellFont());
+    const int width = 98;
     QStringList captions;
-    for (int i = 1; i <= 5; ++i) {
+    for (int i : {1, 2, 10, 11, 12}) {
         const QString name = QStringLiteral("channel%1_13-12-2026_12-06-28.png").arg(i);
         const QString caption = ThumbnailDelegate::caption(name, metrics, width);
         QVERIFY2(metrics.horizontalAdvance(caption) <= width, qPrintable(caption));
@@ -966,12 +967,15 @@ void TestPictureList::captionsAreCutOnce()
         captions << caption;
     }
     QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), 5);
-    // A name that fits stays whole; one without an ending keeps its start.
+    // A name that fits stays whole; a long one without a time stamp keeps its
+    // start and ending; one with neither keeps its start.
     QCOMPARE(ThumbnailDelegate::caption(QStringLiteral("a.png"), metrics, width), QStringLiteral("a.png"));
-    const QString stamped =
-        ThumbnailDelegate::caption(QStringLiteral("w1._13-12-2026_12-06-31webp"), metrics, width);
-    QVERIFY2(stamped.startsWith(QStringLiteral("w1._1")) && stamped.endsWith(QChar(0x2026)),
-             qPrintable(stamped));
+    const QString plain =
+        ThumbnailDelegate::caption(QStringLiteral("a_long_picture_name_here.jpeg"), metrics, width);
+    QVERIFY2(plain.startsWith(QStringLiteral("a_lo")) && plain.endsWith(QStringLiteral("\u2026.jpeg")),
+             qPrintable(plain));
+    const QString query = ThumbnailDelegate::caption(QStringLiteral("show.php?id=123456789"), metrics, width);
+    QVERIFY2(query.startsWith(QStringLiteral("show.")) && query.endsWith(QChar(0x2026)), qPrintable(query));
 }
 
 // A double click opens the picture with the desktop's program; without one
