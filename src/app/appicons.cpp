@@ -43,6 +43,7 @@ QString themeName(const QString &name)
         {QStringLiteral("status-connecting"), QStringLiteral("network-transmit")},
         {QStringLiteral("status-downloading"), QStringLiteral("network-receive")},
         {QStringLiteral("status-analysing"), QStringLiteral("edit-find")},
+        {QStringLiteral("status-stopped"), QStringLiteral("process-stop")},
     };
     return names.value(name);
 }
@@ -105,8 +106,8 @@ QIcon AppIcons::historyIcon(int index)
 QIcon AppIcons::statusIcon(int index)
 {
     static const char *const names[] = {"status-idle", "status-connecting", "status-downloading",
-                                        "status-analysing"};
-    if (index < 0 || index > 3)
+                                        "status-analysing", "status-stopped"};
+    if (index < 0 || index > 4)
         index = 0;
     return icon(QString::fromLatin1(names[index]));
 }

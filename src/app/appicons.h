@@ -15,7 +15,8 @@ public:
     // The history tree's images: 8 "My Search", 10 "Deleted", 12 to 20 the
     // state icons (12 + 3 * search mode + state).
     static QIcon historyIcon(int index);
-    // The status panel's icons 0 to 3 (finished, connecting, downloading, analysing).
+    // The status panel's icons 0 to 4 (finished, connecting, downloading,
+    // analysing, stopped).
     static QIcon statusIcon(int index);
     static QIcon programIcon();
 };

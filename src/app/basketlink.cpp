@@ -6,7 +6,10 @@
 #include "basket/mybasket.h"
 #include "settings/droppedtext.h"
 
+#include "platform/settingsstore.h"
+
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -56,11 +59,71 @@ BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form
     substringsTarget->attach(form.substringsPanel());
     connect(substringsTarget, &DropTarget::dropped, this, &BasketLink::setDroppedSubstrings);
 
+    // Where the user put it last time, if it is on a screen now.
+    {
+        SettingsStore store;
+        bool xOk = false;
+        bool yOk = false;
+        const QPoint stored(store.value(QStringLiteral("basketleft")).toInt(&xOk),
+                            store.value(QStringLiteral("baskettop")).toInt(&yOk));
+        if (xOk && yOk &&
+            QGuiApplication::screenAt(stored + QPoint(Tmybasket::Side / 2, Tmybasket::Side / 2))) {
+            m_basket->move(stored);
+            m_placedByUser = true;
+        }
+    }
+    if (!m_placedByUser) {
+        placeFreely();
+        form.installEventFilter(this);
+    }
+    connect(m_basket.get(), &Tmybasket::movedByUser, this, &BasketLink::rememberPlace);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(300);
+    connect(&m_saveTimer, &QTimer::timeout, this, &BasketLink::savePlace);
+
     setMarkShown(form.settings().substringsFlag);
     setBasketShown(form.settings().bwindow);
 }
 
-BasketLink::~BasketLink() = default;
+bool BasketLink::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_form && !m_placedByUser &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+         event->type() == QEvent::WindowStateChange))
+        placeFreely();
+    return QObject::eventFilter(watched, event);
+}
+
+void BasketLink::placeFreely()
+{
+    const QScreen *screen = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect window = m_form.isVisible() ? m_form.frameGeometry() : QRect();
+    m_basket->move(Tmybasket::freePlace(screen->availableGeometry(), window, m_form.freeToolBarRoom()));
+}
+
+void BasketLink::rememberPlace(const QPoint &at)
+{
+    m_placedByUser = true;
+    m_form.removeEventFilter(this);
+    m_place = at;
+    // A move by hand reports every step; the file is written once it rests.
+    m_saveTimer.start();
+}
+
+void BasketLink::savePlace()
+{
+    SettingsStore store;
+    store.setValue(QStringLiteral("basketleft"), QString::number(m_place.x()));
+    store.setValue(QStringLiteral("baskettop"), QString::number(m_place.y()));
+}
+
+BasketLink::~BasketLink()
+{
+    if (m_saveTimer.isActive())
+        savePlace();
+}
 
 void BasketLink::setBasketShown(bool on)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
+#include <QTimer>
 #include <memory>
 
 class QMenu;
@@ -22,7 +24,15 @@ public:
     void setBasketShown(bool on);
     void setMarkShown(bool on);
 
+protected:
+    // The main window's moves and resizes, while the basket has no place of
+    // the user's.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placeFreely();
+    void rememberPlace(const QPoint &at);
+    void savePlace();
     void basketDrop(const QString &text);
     void openDownloadDialog(const QString &address);
     void download(const QString &address, bool thumbnailsOnly);
@@ -31,4 +41,7 @@ private:
 
     TForm1 &m_form;
     std::unique_ptr<Tmybasket> m_basket;
+    bool m_placedByUser = false;
+    QPoint m_place;
+    QTimer m_saveTimer;
 };

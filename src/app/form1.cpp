@@ -2,12 +2,15 @@
 
 #include "app/appicons.h"
 #include "app/basketlink.h"
+#include "app/deletequestions.h"
+#include "app/dockwidths.h"
 #include "app/menubuilder.h"
 #include "app/messagebox.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
 #include "app/wallpaper.h"
 #include "crawl/crawlengine.h"
+#include "html/addressrules.h"
 #include "platform/settingsstore.h"
 #include "settings/gui/form3.h"
 #include "settings/gui/form4.h"
@@ -27,12 +30,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -56,15 +62,16 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(AppIcons::programIcon());
     buildLayout();
     buildCommands();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    m_paneTracker = new PaneTracker(this, this);
+    connect(m_paneTracker, &PaneTracker::chosen, this, &TForm1::onPaneChosen);
 }
 
 TForm1::~TForm1()
 {
-    // Focus moves while the widgets go; the panes must not be switched on a
-    // window that is half gone.
-    disconnect(qApp, nullptr, this, nullptr);
+    // Input may still arrive while the widgets go; the panes must not be
+    // switched on a window that is half gone.
+    delete m_paneTracker;
+    m_paneTracker = nullptr;
     m_created = false;
     // The basket and its Download dialogs go before the commands they follow.
     delete m_basketLink;
@@ -113,6 +120,11 @@ void TForm1::buildLayout()
     m_comboBox1->setMaxVisibleItems(12);
     // The address history fills the list; typing never adds to it.
     m_comboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // Paths on most servers are case-sensitive: a stored address differing
+    // only in letter case must not be completed into, nor swapped in when
+    // the box is left or Return pressed (the box matches by its completer).
+    m_comboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    connect(m_comboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TForm1::startFromAddressBox);
     m_comboBox1->setToolTip(QStringLiteral("The URL of the website you want to access"));
     m_panel8->installEventFilter(this);
     urlRow->addWidget(m_panel8, 1);
@@ -269,6 +281,7 @@ void TForm1::createToolWindows()
 {
     m_treeform = new TTreeform(m_history, *m_search, m_panel5);
     m_treeform->setPopupMenu(m_popupMenu2);
+    m_treeform->tree()->installEventFilter(this);
     connect(m_treeform, &TTreeform::closedByUser, this, [this] { m_historyEntry->setChecked(false); });
     if (m_settings.twidth > 0 && m_settings.theight > 0)
         m_treeform->resize(m_settings.twidth, m_settings.theight);
@@ -281,10 +294,27 @@ void TForm1::createToolWindows()
     m_treeform->tree()->expandAll();
     m_treeform->show();
     createPictureList();
+    m_paneTracker->setPanes(m_treeform, m_listviewForm);
     createPictureWindow();
+    m_dockWidths = new DockWidths(m_panel5, {m_treeform, m_listviewForm, m_image2form}, this);
+    m_dockWidths->setClientWidth(m_treeform, m_settings.twidth);
+    m_dockWidths->setClientWidth(m_listviewForm, m_settings.lwidth);
     createDialogs();
     // Last, once the settings it shows itself by are loaded.
     m_basketLink = new BasketLink(*this, m_basketMenu);
+}
+
+QRect TForm1::freeToolBarRoom() const
+{
+    if (!m_panel2->isVisible())
+        return {};
+    int used = 0;
+    for (QAction *action : m_toolBar1->actions()) {
+        if (const QWidget *w = m_toolBar1->widgetForAction(action); w && w->isVisible())
+            used = std::max(used, m_toolBar1->mapTo(m_panel2, w->geometry().topRight()).x() + 1);
+    }
+    const QRect room(QPoint(used, 0), QPoint(m_panel2->width() - 1, m_panel2->height() - 1));
+    return QRect(m_panel2->mapToGlobal(room.topLeft()), room.size());
 }
 
 void TForm1::layoutUrlBar()
@@ -301,6 +331,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel8 && event->type() == QEvent::Resize)
         layoutUrlBar();
+    if (m_treeform && watched == m_treeform->tree() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        deleteKey();
+        return true;
+    }
     if (watched == m_image4 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         openSubstringsEditor();
@@ -311,23 +347,22 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Command states by pane ----
 
-void TForm1::onFocusChanged(QWidget *now)
+void TForm1::onPaneChosen(Pane pane)
 {
-    if (!now || !m_created)
+    if (!m_created)
         return;
-    // Menus and message boxes take the focus for a moment; the pane stays.
-    if (now->window()->windowType() == Qt::Popup || qobject_cast<QMenuBar *>(now))
-        return;
-    if (m_treeform && (now == m_treeform || m_treeform->isAncestorOf(now))) {
+    switch (pane) {
+    case Pane::HistoryTree:
         historyActivated();
-        return;
-    }
-    if (m_listviewForm && (now == m_listviewForm || m_listviewForm->isAncestorOf(now))) {
-        pictureListActivated(true);
-        return;
-    }
-    if (now->window() == this)
+        break;
+    case Pane::PictureList:
+        if (m_listviewForm)
+            pictureListActivated();
+        break;
+    case Pane::MainWindow:
         mainWindowActivated();
+        break;
+    }
 }
 
 void TForm1::historyActivated()
@@ -346,21 +381,37 @@ void TForm1::mainWindowActivated()
 
 // ---- Commands ----
 
+void TForm1::startFromAddressBox()
+{
+    // Return starts what the start button did last, once nothing runs.
+    if (!m_commands.isOn(CommandGroup::Run))
+        return;
+    if (m_lastStartThumbnails)
+        getThumbnails();
+    else
+        getAnyPicture();
+}
+
 void TForm1::getAnyPicture()
 {
     if (!m_engine)
         return;
+    m_lastStartThumbnails = false;
     if (askBeforeDownload())
         m_engine->getAnyPicture(m_comboBox1->currentText());
     else
         // Get any picture keeps the typed address before it asks, so a
         // cancelled Options dialog keeps it too.
-        m_addressHistory.remember(m_comboBox1->currentText(), m_settings.urlhisnum);
+        m_addressHistory.remember(withoutUserInfo(m_comboBox1->currentText().trimmed()),
+                                  m_settings.urlhisnum);
 }
 
 void TForm1::getThumbnails()
 {
-    if (m_engine && askBeforeDownload())
+    if (!m_engine)
+        return;
+    m_lastStartThumbnails = true;
+    if (askBeforeDownload())
         m_engine->getThumbnails(m_comboBox1->currentText());
 }
 
@@ -391,13 +442,26 @@ void TForm1::deleteCommand()
         showWarning(QStringLiteral("Can not delete item when downloading!"));
         return;
     }
-    if (m_activePane == Pane::PictureList) {
+    // What goes is what the user last worked in, and the question names it.
+    switch (m_activePane) {
+    case Pane::PictureList:
         if (m_listviewForm)
-            m_listviewForm->deleteCurrentPicture();
-        return;
+            m_listviewForm->deleteSelectedPictures();
+        break;
+    case Pane::HistoryTree:
+        if (m_history.selected() >= 0)
+            m_search->deleteSelected(false);
+        break;
+    case Pane::MainWindow:
+        break;
     }
-    if (m_history.selected() >= 0)
-        m_search->deleteSelected(false);
+}
+
+void TForm1::deleteKey()
+{
+    // The key does what Edit > Delete would, and only when it is offered.
+    if (m_commands.isOn(CommandGroup::Delete) || (m_engine && m_engine->isRunning()))
+        deleteCommand();
 }
 
 void TForm1::togglePanel(QWidget *panel, int &rememberedHeight, QAction *entry)
@@ -773,19 +837,20 @@ void TForm1::runExitSteps(bool writeBack)
         QFile::remove(m_folders.sites + AddressHistory::fileName());
         QFile::remove(m_folders.sites + SiteHistory::fileName());
     }
+    // The widths the user gave, also of a window hidden now.
     if (m_treeform) {
         const QRect g = m_treeform->clientGeometry();
         m_settings.ttop = g.top();
         m_settings.tleft = g.left();
         m_settings.theight = g.height();
-        m_settings.twidth = g.width();
+        m_settings.twidth = m_dockWidths ? m_dockWidths->clientWidth(m_treeform) : g.width();
     }
     if (m_listviewForm) {
         const QRect g = m_listviewForm->clientGeometry();
         m_settings.ltop = g.top();
         m_settings.lleft = g.left();
         m_settings.lheight = g.height();
-        m_settings.lwidth = g.width();
+        m_settings.lwidth = m_dockWidths ? m_dockWidths->clientWidth(m_listviewForm) : g.width();
     }
     storePictureWindowGeometry();
     saveWindowSettings();
@@ -849,7 +914,10 @@ void TForm1::showAddressHistory()
     const QString typed = m_comboBox1->currentText();
     const QSignalBlocker quiet(m_comboBox1);
     m_comboBox1->clear();
-    m_comboBox1->addItems(m_addressHistory.addresses());
+    // The newest address first, where the list opens.
+    QStringList newestFirst = m_addressHistory.addresses();
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    m_comboBox1->addItems(newestFirst);
     m_comboBox1->setEditText(typed);
 }
 
@@ -884,6 +952,7 @@ void TForm1::clearPictureViewer()
 
 void TForm1::searchOpened()
 {
+    showSpeed(QString());
     refreshSubstringMark();
     setViewStyle(m_settings.a1);
     if (m_listviewForm)
@@ -892,8 +961,13 @@ void TForm1::searchOpened()
 
 void TForm1::setCheckBoxMode(bool on)
 {
-    if (m_listviewForm)
-        m_listviewForm->setCheckBoxMode(on);
+    if (!m_listviewForm)
+        return;
+    m_listviewForm->setCheckBoxMode(on);
+    // The tick commands and Delete swap when the list the user works in
+    // changes its kind of search.
+    if (m_activePane == Pane::PictureList)
+        pictureListActivated();
 }
 
 void TForm1::substringsChanged()
@@ -922,8 +996,15 @@ void TForm1::showError(const QString &text)
     showMessage(QMessageBox::Critical, text, false);
 }
 
+SearchDeletion TForm1::askDeleteSearch(const QString &name, int pictures, bool picturesToo)
+{
+    return askToDeleteSearch(this, name, pictures, picturesToo);
+}
+
 void TForm1::runFinished(bool stopped)
 {
+    // A speed is of a run going on; the last second's would stay for good.
+    showSpeed(QString());
     m_status->flushPaint();
     if (m_listviewForm)
         m_listviewForm->settleTracking();
@@ -937,8 +1018,9 @@ void TForm1::createPictureList()
     m_listviewForm = new TlistviewForm(*m_search, m_panel5);
     m_listviewForm->setPopupMenu(m_popupMenu2);
     m_listviewForm->setViewQueries([this] { return trackLatest(); }, [this] { return picturePreview(); });
-    connect(m_listviewForm, &TlistviewForm::activated, this, &TForm1::pictureListActivated);
     connect(m_listviewForm, &TlistviewForm::displayRequested, this, &TForm1::showPictureRequested);
+    connect(m_listviewForm, &TlistviewForm::fullScreenRequested, this, &TForm1::openFullScreen);
+    connect(m_listviewForm, &TlistviewForm::deleteRequested, this, &TForm1::deleteKey);
     connect(m_treeform->tree(), &HistoryTreeView::pictureDroppedOnDeleted, m_listviewForm,
             &TlistviewForm::deleteDroppedRow);
     if (m_settings.lwidth > 0 && m_settings.lheight > 0)
@@ -953,11 +1035,9 @@ void TForm1::createPictureList()
     m_listviewForm->show();
 }
 
-void TForm1::pictureListActivated(bool commands)
+void TForm1::pictureListActivated()
 {
     m_activePane = Pane::PictureList;
-    if (!commands)
-        return;
     const bool ticks = m_listviewForm->checkBoxMode();
     m_commands.setSelection(ticks);
     m_commands.set(CommandGroup::Delete, !ticks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandstates.h"
+#include "app/panetracker.h"
 #include "crawl/crawlhost.h"
 #include "platform/workingfolders.h"
 #include "settings/settings.h"
@@ -14,6 +15,7 @@
 
 class BasketLink;
 class CrawlEngine;
+class DockWidths;
 class CurrentSearch;
 class QAction;
 class QComboBox;
@@ -39,8 +41,8 @@ class TForm1 : public QMainWindow, public CrawlHost
 {
     Q_OBJECT
 public:
-    // Where the Edit commands act.
-    enum class Pane { MainWindow, HistoryTree, PictureList };
+    // Where the Edit commands act: the pane the user last worked in.
+    using Pane = ActivePane;
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -74,6 +76,8 @@ public:
     // Panel9 at the right end of the URL bar, around the substrings mark.
     QWidget *substringsPanel() const { return m_panel9; }
     BasketLink *basketLink() const { return m_basketLink; }
+    // The empty end of the tool bar row, right of the last button (global).
+    QRect freeToolBarRoom() const;
     QMenu *picturePopup() const { return m_popupMenu2; }
 
     Pane activePane() const { return m_activePane; }
@@ -114,6 +118,7 @@ public:
     bool askYesNo(const QString &text) override;
     void showWarning(const QString &text) override;
     void showError(const QString &text) override;
+    SearchDeletion askDeleteSearch(const QString &name, int pictures, bool picturesToo) override;
     void runFinished(bool stopped) override;
 
     // The commands, as the menus, tool bar and pop-up menus run them. The
@@ -121,11 +126,16 @@ public:
     // itself.
     void getAnyPicture();
     void getThumbnails();
+    // Return in the address box: the start command used last (Get any
+    // picture at first).
+    void startFromAddressBox();
     void getBigPictures();
     void stopRun();
     void exitCommand() { close(); }
     void continueRun();
     void deleteCommand();
+    // The Delete key in the history tree, the grid or the list.
+    void deleteKey();
     // The tick commands of the Edit menu and the picture pop-up menu; they
     // act on the picture list when it is the active pane.
     void selectPicture();
@@ -157,7 +167,7 @@ public:
     void showAbout();
     void startSightfinder();
     void startNewsreaper();
-    // The basket's "Clea&r substrings" and "&Display basket window".
+    // The basket's "C&lear substrings" and "&Display basket window".
     void clearSubstrings();
     void toggleBasketWindow();
     // The Substrings editor and Search Option, shown modally.
@@ -205,11 +215,11 @@ private:
     void buildCommands();
     void layoutUrlBar();
     void togglePanel(QWidget *panel, int &rememberedHeight, QAction *entry);
-    void onFocusChanged(QWidget *now);
+    void onPaneChosen(Pane pane);
     void historyActivated();
     void mainWindowActivated();
     void createPictureList();
-    void pictureListActivated(bool commands);
+    void pictureListActivated();
     void runExitSteps(bool writeBack);
     void createPictureWindow();
     void createDialogs();
@@ -241,6 +251,8 @@ private:
     TForm3 *m_form3 = nullptr;
     BasketLink *m_basketLink = nullptr;
     UpdateCommands *m_update = nullptr;
+    PaneTracker *m_paneTracker = nullptr;
+    DockWidths *m_dockWidths = nullptr;
 
     // Layout.
     QWidget *m_panel2 = nullptr;
@@ -285,6 +297,7 @@ private:
 
     Pane m_activePane = Pane::MainWindow;
     bool m_exitWithoutAsking = false;
+    bool m_lastStartThumbnails = false;
     // Best fit is the picture viewer's, not a tick.
     bool m_bestFit = false;
     bool m_substringMark = false;

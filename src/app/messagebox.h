@@ -7,9 +7,12 @@
 // A message box of the program's: titled with its name and named
 // "MessageBox". The button pressed comes back.
 inline int programMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                          QMessageBox::StandardButtons buttons = QMessageBox::Ok)
+                          QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                          QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, CurrentSearch::productLabel(), text, buttons, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return box.exec();
 }

@@ -4,8 +4,11 @@
 #include "app/repaintpacer.h"
 #include "app/slotgauge.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleOption>
+#include <QToolTip>
 
 namespace {
 constexpr int Widths[StatusPanelBar::PanelCount] = {150, 138, 30, 30, 30, 30, 30, 30, 30, 30, 50, 50};
@@ -74,6 +77,49 @@ void StatusPanelBar::setStatus(int icon, const QString &text)
     m_texts[0] = text;
     m_pacer->request(this);
     Q_EMIT statusChanged(icon, text);
+}
+
+QString StatusPanelBar::panelToolTip(int panel) const
+{
+    switch (panel) {
+    case 0:
+        return m_texts.at(0);
+    case 1: {
+        static const QRegularExpression counters(QStringLiteral("^(\\d+):(\\d+)->(\\d+):(\\d+)$"));
+        const QRegularExpressionMatch m = counters.match(m_texts.at(1));
+        if (!m.hasMatch())
+            return QStringLiteral("pages waiting : pictures waiting -> saved : failed");
+        return QStringLiteral("%1 pages waiting : %2 pictures waiting -> %3 saved : %4 failed")
+            .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+    }
+    case 10:
+        return QStringLiteral("Download speed");
+    case PanelCount - 1:
+        return QStringLiteral("Time spent / time left");
+    default:
+        return {};
+    }
+}
+
+bool StatusPanelBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The gauges have tips of their own; the panels get theirs here.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        for (int panel = 0; panel < PanelCount; ++panel) {
+            if (!panelRect(panel).contains(help->pos()))
+                continue;
+            const QString tip = panelToolTip(panel);
+            if (tip.isEmpty())
+                break;
+            QToolTip::showText(help->globalPos(), tip, this, panelRect(panel));
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QStatusBar::event(event);
 }
 
 void StatusPanelBar::flushPaint()

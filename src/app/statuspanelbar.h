@@ -30,6 +30,10 @@ public:
     int statusIcon() const { return m_statusIcon; }
     QString statusText() const { return m_texts.value(0); }
 
+    // What the panel's text means, for its tool tip; the counters "634:13->60:2"
+    // are read out number by number.
+    QString panelToolTip(int panel) const;
+
     // slot counts from 1.
     SlotGauge *gauge(int slot) const;
     QRect gaugeGeometry(int slot) const;
@@ -41,6 +45,7 @@ Q_SIGNALS:
     void statusChanged(int icon, const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QWindow>
 
 namespace {
@@ -28,7 +29,6 @@ Tmybasket::Tmybasket() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Q
     // from the window the user works in.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Side, Side);
-    move(startPosition());
 
     m_panel1 = new QFrame(this);
     m_panel1->setObjectName(QStringLiteral("Panel1"));
@@ -61,6 +61,22 @@ Tmybasket::Tmybasket() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Q
 Tmybasket::~Tmybasket()
 {
     m_target->detach();
+}
+
+QPoint Tmybasket::freePlace(const QRect &screen, const QRect &mainWindow, const QRect &toolRowRoom)
+{
+    constexpr int Margin = 8;
+    const QRect inside = screen.adjusted(Margin, Margin, -Margin - Side + 1, -Margin - Side + 1);
+    const QPoint corners[] = {inside.bottomRight(), inside.topRight(), inside.bottomLeft(), inside.topLeft()};
+    for (const QPoint &corner : corners) {
+        if (!QRect(corner, QSize(Side, Side)).intersects(mainWindow))
+            return corner;
+    }
+    // A maximised window leaves no corner; its tool bar row has room to the
+    // right of the buttons, where nothing is ever shown.
+    if (toolRowRoom.width() >= Side + 2 * Margin && toolRowRoom.height() >= Side)
+        return {toolRowRoom.right() - Margin - Side + 1, toolRowRoom.center().y() - Side / 2};
+    return inside.bottomRight();
 }
 
 void Tmybasket::setReady(bool ready)
@@ -109,6 +125,7 @@ void Tmybasket::mouseMoveEvent(QMouseEvent *event)
     // and a double click stay what they are.
     if ((now - m_pressAt).manhattanLength() < QApplication::startDragDistance())
         return;
+    m_userMove = true;
     if (windowHandle() && windowHandle()->startSystemMove()) {
         m_pressed = false;
         return;
@@ -125,6 +142,13 @@ void Tmybasket::mouseReleaseEvent(QMouseEvent *event)
         m_movingByHand = false;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void Tmybasket::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_userMove)
+        Q_EMIT movedByUser(pos());
 }
 
 void Tmybasket::mouseDoubleClickEvent(QMouseEvent *event)

@@ -16,7 +16,12 @@ class Tmybasket : public QWidget
     Q_OBJECT
 public:
     static constexpr int Side = 36;
-    static QPoint startPosition() { return {422, 224}; }
+    // Where the basket goes while the user has not put it anywhere: a corner
+    // of the screen the main window leaves free, else the empty end of the
+    // main window's tool bar row (`toolRowRoom`, global), else the screen's
+    // bottom-right corner. Never over the picture grid, nor over a dialog,
+    // which opens in the middle of the window.
+    static QPoint freePlace(const QRect &screen, const QRect &mainWindow, const QRect &toolRowRoom);
 
     Tmybasket();
     ~Tmybasket() override;
@@ -31,6 +36,8 @@ Q_SIGNALS:
     // Text or a link was dropped while the basket was ready.
     void textDropped(const QString &text);
     void mainWindowRequested();
+    // The user moved the basket here; it stays here from now on.
+    void movedByUser(const QPoint &at);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -38,6 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     QFrame *m_panel1 = nullptr;
@@ -53,4 +61,7 @@ private:
     bool m_pressed = false;
     // Moving by hand, where the window system does not move windows for us.
     bool m_movingByHand = false;
+    // A move the user started (the window system may report its end late):
+    // where the basket lands is the user's choice.
+    bool m_userMove = false;
 };

@@ -10,9 +10,9 @@ struct PictureRow;
 // its page's links are queued, blue while data arrives, green when hidden.
 enum class GaugeColor { Grey, Blue, Green };
 
-// Status icons of the status panel.
-// IconStopped: the run ended before its work was done (Stop, a full disk, a
-// start page that could not be fetched).
+// Status icons of the status panel. IconStopped: the run ended before its
+// work was done (Stop, a full disk, a start page that could not be fetched),
+// which the finished tick of IconIdle must not claim.
 enum StatusIcon : int {
     IconIdle = 0,
     IconConnecting = 1,

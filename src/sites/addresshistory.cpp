@@ -8,6 +8,28 @@
 
 AddressHistory::AddressHistory(QObject *parent) : QObject(parent) {}
 
+bool AddressHistory::sameAddress(const QString &a, const QString &b)
+{
+    // Scheme and host name are the same in any letter case; the path and
+    // query are not on most servers ("/Upper.html" is no "/upper.html").
+    // The length of "scheme://host:port", 0 for a text without a scheme.
+    const auto split = [](const QString &address) -> qsizetype {
+        const qsizetype scheme = address.indexOf(QStringLiteral("://"));
+        if (scheme < 0)
+            return 0;
+        for (qsizetype i = scheme + 3; i < address.size(); ++i) {
+            const QChar c = address.at(i);
+            if (c == u'/' || c == u'?' || c == u'#')
+                return i;
+        }
+        return address.size();
+    };
+    const qsizetype ha = split(a);
+    const qsizetype hb = split(b);
+    return ha == hb && QStringView(a).left(ha).compare(QStringView(b).left(hb), Qt::CaseInsensitive) == 0 &&
+           QStringView(a).mid(ha) == QStringView(b).mid(hb);
+}
+
 void AddressHistory::load(const QString &path, int limit)
 {
     m_path = path;
@@ -45,18 +67,17 @@ void AddressHistory::remember(const QString &text, int limit)
         return;
     qsizetype found = -1;
     for (qsizetype i = 0; i < m_addresses.size(); ++i) {
-        if (m_addresses.at(i).compare(text, Qt::CaseInsensitive) == 0) {
+        if (sameAddress(m_addresses.at(i), text)) {
             found = i;
             break;
         }
     }
-    if (found < 0) {
-        while (!m_addresses.isEmpty() && m_addresses.size() >= limit)
-            m_addresses.removeFirst();
-        m_addresses.append(text);
-    } else if (found < m_addresses.size() - 1) {
-        m_addresses.append(m_addresses.takeAt(found));
-    }
+    // The text as last used stays: it is what the box offers next time.
+    if (found >= 0)
+        m_addresses.removeAt(found);
+    while (!m_addresses.isEmpty() && m_addresses.size() >= limit)
+        m_addresses.removeFirst();
+    m_addresses.append(text);
     save();
     Q_EMIT changed();
 }

@@ -19,9 +19,11 @@ public:
     // Reads `path` and makes it the file every remember writes. A missing
     // file, or a count line that is 0 or not a number, leaves the list as it is.
     void load(const QString &path, int limit);
-    // Makes `text` the newest address. A stored address equal to it but for
-    // letter case counts as it: the stored text moves to the end. Writes the file.
+    // Makes `text` the newest address, in place of a stored one that is the
+    // same address (sameAddress). Writes the file.
     void remember(const QString &text, int limit);
+    // The same address: scheme and host in any letter case, the rest exactly.
+    static bool sameAddress(const QString &a, const QString &b);
 
     QStringList addresses() const { return m_addresses; }
     QString path() const { return m_path; }

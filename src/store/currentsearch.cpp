@@ -250,15 +250,21 @@ bool CurrentSearch::deleteSelected(bool byDrop)
                 .arg(name));
         return false;
     }
-    if (m_settings.isdeletepic && QFile::exists(file)) {
+    SearchDatabase other;
+    SearchDatabase &db = m_history.current() == index && m_db.isOpen() ? m_db : other;
+    if (&db == &other && QFile::exists(file))
+        other.open(file);
+    // Nothing goes before the user has seen what will go.
+    const SearchDeletion answer = m_display.askDeleteSearch(
+        name, db.isOpen() ? db.TinyTableV1.recordCount() : 0, m_settings.isdeletepic);
+    if (answer == SearchDeletion::Cancel)
+        return false;
+    if (answer == SearchDeletion::WithPictures && db.isOpen()) {
         // Every picture of the search, not only those of the page on show.
-        SearchDatabase other;
-        SearchDatabase &db = m_history.current() == index && m_db.isOpen() ? m_db : other;
-        if (&db == &other)
-            other.open(file);
         for (bool row = db.TinyTableV1.first(); row; row = db.TinyTableV1.next())
             removePicture(PictureRow::fromTable(db.TinyTableV1).path());
     }
+    other.close();
     if (m_db.path() == file)
         m_db.close();
     removeSearchFiles(file);

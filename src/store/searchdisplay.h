@@ -22,6 +22,9 @@ enum class CommandGroup {
     DisplayAllInformation,
 };
 
+// The answers to "delete this search?".
+enum class SearchDeletion { Cancel, WithPictures, KeepPictures };
+
 // Where the open search shows itself: the main window with its views, or the
 // command line, which shows nearly nothing.
 class SearchDisplay
@@ -46,4 +49,15 @@ public:
 
     virtual void showWarning(const QString &text) = 0;
     virtual void showError(const QString &text) = 0;
+
+    // Before the search `name` and its database go: whether its `pictures`
+    // picture files go too, or nothing at all. `picturesToo` is what the
+    // settings say; a front end that asks nobody (the command line, whose
+    // options said it already) answers with it.
+    virtual SearchDeletion askDeleteSearch(const QString &name, int pictures, bool picturesToo)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(pictures);
+        return picturesToo ? SearchDeletion::WithPictures : SearchDeletion::KeepPictures;
+    }
 };

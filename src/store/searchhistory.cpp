@@ -108,6 +108,9 @@ int SearchHistory::add(const QString &name, int icon)
 {
     m_entries.append({icon, name});
     m_dropped.remove(name);
+    // A name of the past (the oldest search's, dropped just before) is this
+    // process's new entry now, not one another process removed.
+    m_onFile.remove(name);
     touch(name);
     const int index = count() - 1;
     changed();
@@ -123,6 +126,7 @@ void SearchHistory::rename(int index, const QString &name)
     m_renamed.insert(m_entries.at(index).name, name);
     m_entries[index].name = name;
     m_dropped.remove(name);
+    m_onFile.remove(name);
     touch(name);
     changed();
     Q_EMIT entryChanged(index);

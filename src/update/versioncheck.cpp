@@ -16,7 +16,10 @@ VersionCheck::VersionCheck(QObject *parent) : QObject(parent), m_manager(new QNe
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(DefaultTimeoutMs);
-    connect(&m_timeout, &QTimer::timeout, this, &VersionCheck::cancel);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        cancel();
+    });
 }
 
 VersionCheck::~VersionCheck()
@@ -41,6 +44,9 @@ void VersionCheck::start(const QString &address)
     m_expected = -1;
     m_complete = false;
     m_cancelled = false;
+    m_timedOut = false;
+    m_address = address;
+    m_failure.clear();
     m_answer = VersionAnswer();
 
     HttpCli::Request request;
@@ -87,6 +93,7 @@ void VersionCheck::onDone()
 {
     m_timeout.stop();
     const int status = m_client->statusCode();
+    const QString error = m_client->errorText();
     // An error page is no answer, whatever text it holds.
     const bool ok = !m_cancelled && m_complete && status >= 200 && status < 300;
     m_client->disconnect(this);
@@ -94,5 +101,20 @@ void VersionCheck::onDone()
     m_client = nullptr;
     if (ok)
         m_answer = VersionAnswer::parse(QString::fromUtf8(m_received));
+    if (m_timedOut)
+        m_failure = QStringLiteral("The version server gave no answer within %1 seconds (%2).")
+                        .arg(m_timeout.interval() / 1000)
+                        .arg(m_address);
+    else if (m_cancelled)
+        m_failure.clear();
+    else if (status == 0)
+        m_failure = QStringLiteral("The version server could not be reached (%1): %2.").arg(m_address, error);
+    else if (status < 200 || status >= 300)
+        m_failure = QStringLiteral("The version server gave no answer: %1 said HTTP status %2.")
+                        .arg(m_address)
+                        .arg(status);
+    else if (!m_complete || !m_answer.hasDownload())
+        m_failure =
+            QStringLiteral("The version server's answer (%1) holds no version information.").arg(m_address);
     Q_EMIT finished(ok && m_answer.hasDownload());
 }

@@ -34,6 +34,13 @@ public:
 
     // The last check's answer; its download address is empty after a failure.
     const VersionAnswer &answer() const { return m_answer; }
+    // The user cancelled the last check: nothing is to be said about it.
+    bool wasCancelled() const { return m_cancelled && !m_timedOut; }
+    // Why the last check brought no version information, for the user:
+    // the server could not be reached, gave no answer in time, answered
+    // with an error, or answered with something else. Empty after a good
+    // check and after a cancel.
+    QString failureText() const { return m_failure; }
 
 Q_SIGNALS:
     // The server answered and its document starts coming.
@@ -55,5 +62,8 @@ private:
     qint64 m_expected = -1;
     bool m_complete = false;
     bool m_cancelled = false;
+    bool m_timedOut = false;
+    QString m_address;
+    QString m_failure;
     VersionAnswer m_answer;
 };

@@ -10,22 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-TForm2::PictureKind TForm2::pictureKind(const QString &path)
-{
-    if (path.contains(u'?'))
-        return PictureKind::None;
-    if (path.endsWith(u"JPG", Qt::CaseInsensitive) || path.endsWith(u"JPEG", Qt::CaseInsensitive))
-        return PictureKind::Jpeg;
-    if (path.endsWith(u"GIF", Qt::CaseInsensitive))
-        return PictureKind::Gif;
-    if (path.endsWith(u"PNG", Qt::CaseInsensitive))
-        return PictureKind::Png;
-    if (path.endsWith(u".WEBP", Qt::CaseInsensitive))
-        return PictureKind::Webp;
-    if (path.endsWith(u".AVIF", Qt::CaseInsensitive))
-        return PictureKind::Avif;
-    return PictureKind::None;
-}
+bool TForm2::s_fit = false;
 
 TForm2::TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_pagePaths(pagePaths),
@@ -60,7 +45,16 @@ TForm2::TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent)
     m_image1->setScaledContents(true);
     m_image1->hide();
     m_image1->installEventFilter(this);
+    m_content->installEventFilter(this);
     m_scrollBox1->setWidget(m_content);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("Message"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    QPalette light = black;
+    light.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    m_message->setPalette(light);
+    m_message->hide();
 
     m_popupMenu1 = new QMenu(this);
     m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -77,8 +71,9 @@ TForm2::TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent)
     connect(m_scrollBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_popupMenu1->popup(m_scrollBox1->viewport()->mapToGlobal(at)); });
 
-    connect(&m_loader, &PictureLoader::loaded, this,
-            [this](const QString &, const QImage &image) { onLoaded(image); });
+    connect(
+        &m_loader, &PictureLoader::loaded, this,
+        [this](const QString &, const QImage &image, const QString &problem) { onLoaded(image, problem); });
 
     QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen)
@@ -89,6 +84,9 @@ void TForm2::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     m_scrollBox1->setGeometry(rect());
+    m_message->setGeometry(rect().adjusted(40, 40, -40, -40));
+    if (!m_picture.isNull())
+        placePicture();
 }
 
 void TForm2::showEvent(QShowEvent *event)
@@ -98,6 +96,7 @@ void TForm2::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     m_scrollBox1->setGeometry(rect());
+    m_message->setGeometry(rect().adjusted(40, 40, -40, -40));
     m_current = m_startIndex;
     scrollHome();
     showCurrent();
@@ -113,36 +112,76 @@ void TForm2::showCurrent()
 {
     if (m_current < 0 || m_current >= m_pictureCount)
         return;
-    const QString path = m_pagePaths.at(m_current);
-    if (pictureKind(path) == PictureKind::None)
-        return;
     // Only the newest request may reach the screen.
     m_loader.cancel();
     m_requested = m_current;
-    m_loader.load(path);
+    m_loader.load(m_pagePaths.at(m_current));
 }
 
-void TForm2::onLoaded(const QImage &image)
+void TForm2::onLoaded(const QImage &image, const QString &problem)
 {
-    // A file that is gone or does not decode leaves the screen as it was.
-    if (image.isNull())
-        return;
-    placePicture(image);
+    if (image.isNull()) {
+        // A black screen would look like a picture still coming.
+        showMessage(problem);
+    } else {
+        m_message->hide();
+        m_picture = image;
+        placePicture();
+    }
     m_shown = m_requested;
     Q_EMIT pictureShown(m_shown);
 }
 
-void TForm2::placePicture(const QImage &image)
+void TForm2::showMessage(const QString &text)
+{
+    m_picture = QImage();
+    m_image1->hide();
+    m_image1->clear();
+    m_content->resize(m_scrollBox1->maximumViewportSize());
+    m_message->setText(text);
+    m_message->show();
+    m_message->raise();
+}
+
+QString TForm2::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void TForm2::setFitToScreen(bool on)
+{
+    s_fit = on;
+    if (!m_picture.isNull()) {
+        scrollHome();
+        placePicture();
+    }
+}
+
+void TForm2::placePicture()
 {
     const QSize client = m_scrollBox1->maximumViewportSize();
-    const int left = std::max(0, client.width() / 2 - image.width() / 2);
-    const int top = std::max(0, client.height() / 2 - image.height() / 2);
-    m_content->resize(std::max(client.width(), left + image.width()),
-                      std::max(client.height(), top + image.height()));
-    m_panel1->setGeometry(left, top, image.width(), image.height());
-    m_image1->setGeometry(0, 0, image.width(), image.height());
-    m_image1->setPixmap(QPixmap::fromImage(image));
+    QSize size = m_picture.size();
+    if (s_fit)
+        size.scale(client, Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(1, 1));
+    const int left = std::max(0, client.width() / 2 - size.width() / 2);
+    const int top = std::max(0, client.height() / 2 - size.height() / 2);
+    m_content->resize(std::max(client.width(), left + size.width()),
+                      std::max(client.height(), top + size.height()));
+    m_panel1->setGeometry(left, top, size.width(), size.height());
+    m_image1->setGeometry(0, 0, size.width(), size.height());
+    // The label scales the picture to its own size, smoothly.
+    m_image1->setPixmap(QPixmap::fromImage(m_picture));
     m_image1->show();
+}
+
+void TForm2::goTo(int index)
+{
+    if (index == m_current || index < 0 || index >= m_pictureCount)
+        return;
+    m_current = index;
+    scrollHome();
+    showCurrent();
 }
 
 void TForm2::previousPicture()
@@ -151,9 +190,7 @@ void TForm2::previousPicture()
         m_current = 0;
         return;
     }
-    --m_current;
-    scrollHome();
-    showCurrent();
+    goTo(m_current - 1);
 }
 
 void TForm2::nextPicture()
@@ -162,9 +199,17 @@ void TForm2::nextPicture()
         m_current = std::max(0, m_pictureCount - 1);
         return;
     }
-    ++m_current;
-    scrollHome();
-    showCurrent();
+    goTo(m_current + 1);
+}
+
+void TForm2::firstPicture()
+{
+    goTo(0);
+}
+
+void TForm2::lastPicture()
+{
+    goTo(m_pictureCount - 1);
 }
 
 void TForm2::scrollBy(int dx, int dy)
@@ -177,6 +222,9 @@ void TForm2::scrollBy(int dx, int dy)
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
+    // The arrows across step through the page, as in every picture viewer;
+    // with Shift they scroll a picture wider than the screen.
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Escape:
         reject();
@@ -188,10 +236,25 @@ void TForm2::keyPressEvent(QKeyEvent *event)
         nextPicture();
         break;
     case Qt::Key_Left:
-        scrollBy(-1, 0);
+        if (shift)
+            scrollBy(-1, 0);
+        else
+            previousPicture();
         break;
     case Qt::Key_Right:
-        scrollBy(1, 0);
+        if (shift)
+            scrollBy(1, 0);
+        else
+            nextPicture();
+        break;
+    case Qt::Key_Home:
+        firstPicture();
+        break;
+    case Qt::Key_End:
+        lastPicture();
+        break;
+    case Qt::Key_F:
+        setFitToScreen(!s_fit);
         break;
     case Qt::Key_Up:
         scrollBy(0, -1);
@@ -208,6 +271,12 @@ void TForm2::keyPressEvent(QKeyEvent *event)
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
+    // Beside a small picture too, a double click switches the fit.
+    if (watched == m_content && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        setFitToScreen(!s_fit);
+        return true;
+    }
     if (watched != m_image1)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
@@ -241,7 +310,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_grabbed = false;
-            reject();
+            setFitToScreen(!s_fit);
             return true;
         }
         break;

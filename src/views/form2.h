@@ -9,18 +9,22 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 
-// The full-screen viewer: the pictures of the page, one at a time, at their
-// own size on a black screen. It lives only while it is open and its list of
-// pictures is the page as it was when it opened.
+// The full-screen viewer: the pictures of the page, one at a time, on a
+// black screen, at their own size or fitted to the screen. It lives only
+// while it is open and its list of pictures is the page as it was when it
+// opened. What a file holds is read from its bytes, whatever its name.
 class TForm2 : public QDialog
 {
     Q_OBJECT
 public:
-    // Only these kinds are shown, known by the end of the file name.
-    enum class PictureKind { None, Jpeg, Gif, Png, Webp, Avif };
-    static PictureKind pictureKind(const QString &path);
-
     TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent = nullptr);
+
+    // Fitted to the screen (larger or smaller) or at their own size. The
+    // choice stays for the next opening.
+    bool fitToScreen() const { return s_fit; }
+    void setFitToScreen(bool on);
+    // The choice the next opening starts with.
+    static void setFitByDefault(bool on) { s_fit = on; }
 
     int currentIndex() const { return m_current; }
     // The index whose picture is on the screen, -1 before the first one.
@@ -30,6 +34,10 @@ public:
 
     void previousPicture();
     void nextPicture();
+    void firstPicture();
+    void lastPicture();
+    // Said instead of a picture that cannot be shown; empty while one is.
+    QString message() const;
 
     QScrollArea *scrollBox() const { return m_scrollBox1; }
     QWidget *panel1() const { return m_panel1; }
@@ -48,10 +56,14 @@ protected:
 
 private:
     void showCurrent();
+    void goTo(int index);
     void scrollHome();
-    void onLoaded(const QImage &image);
-    void placePicture(const QImage &image);
+    void onLoaded(const QImage &image, const QString &problem);
+    void placePicture();
+    void showMessage(const QString &text);
     void scrollBy(int dx, int dy);
+
+    static bool s_fit;
 
     QStringList m_pagePaths;
     int m_pictureCount = 0;
@@ -65,7 +77,9 @@ private:
     QWidget *m_content = nullptr;
     QWidget *m_panel1 = nullptr;
     QLabel *m_image1 = nullptr;
+    QLabel *m_message = nullptr;
     QMenu *m_popupMenu1 = nullptr;
+    QImage m_picture;
     PictureLoader m_loader;
 
     bool m_grabbed = false;

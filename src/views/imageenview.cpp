@@ -1,6 +1,8 @@
 #include "views/imageenview.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -51,6 +53,8 @@ ImageEnView::ImageEnView(QWidget *parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setCursor(Qt::OpenHandCursor);
+    // The zoom keys work once the picture is clicked or tabbed to.
+    setFocusPolicy(Qt::StrongFocus);
     connect(&m_loader, &PictureLoader::loaded, this, &ImageEnView::onLoaded);
     connect(&m_scaleWatcher, &QFutureWatcher<QImage>::finished, this, &ImageEnView::onScaled);
 }
@@ -65,10 +69,12 @@ void ImageEnView::loadFile(const QString &path)
     m_loader.load(path);
 }
 
-void ImageEnView::onLoaded(const QString &path, const QImage &image)
+void ImageEnView::onLoaded(const QString &path, const QImage &image, const QString &problem)
 {
     if (image.isNull()) {
         blank();
+        // An empty view would look like a picture still coming.
+        m_message = problem;
         Q_EMIT fileLoaded(path, false);
         return;
     }
@@ -79,6 +85,7 @@ void ImageEnView::onLoaded(const QString &path, const QImage &image)
 void ImageEnView::setPicture(const QImage &image)
 {
     m_image = image;
+    m_message.clear();
     dropScaled();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -90,6 +97,7 @@ void ImageEnView::blank()
 {
     m_loader.cancel();
     m_image = QImage();
+    m_message.clear();
     dropScaled();
     updateScrollBars();
     viewport()->update();
@@ -210,8 +218,14 @@ void ImageEnView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), backgroundColor());
-    if (m_image.isNull())
+    if (m_image.isNull()) {
+        if (!m_message.isEmpty()) {
+            painter.setPen(palette().color(QPalette::BrightText));
+            painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
+                             Qt::AlignCenter | Qt::TextWordWrap, m_message);
+        }
         return;
+    }
     const QRect target = pictureRect();
     const QRect visible = target & viewport()->rect();
     if (visible.isEmpty())
@@ -308,5 +322,45 @@ void ImageEnView::mouseReleaseEvent(QMouseEvent *event)
 void ImageEnView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // A double click is two clicks here, and nothing more.
+    event->accept();
+}
+
+QPoint ImageEnView::zoomPoint() const
+{
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    return viewport()->rect().contains(pointer) ? pointer : viewport()->rect().center();
+}
+
+void ImageEnView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || m_image.isNull()) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int steps = event->angleDelta().y();
+    if (steps > 0)
+        zoomIn(event->position().toPoint());
+    else if (steps < 0)
+        zoomOut(event->position().toPoint());
+    event->accept();
+}
+
+void ImageEnView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomIn(zoomPoint());
+        break;
+    case Qt::Key_Minus:
+        zoomOut(zoomPoint());
+        break;
+    case Qt::Key_F:
+        fit();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     event->accept();
 }

@@ -30,6 +30,8 @@ public:
     void setPicture(const QImage &image);
     // Nothing but the background; a decode still under way is dropped.
     void blank();
+    // Said in the middle of a view that has no picture: why it has none.
+    QString message() const { return m_message; }
     bool hasPicture() const { return !m_image.isNull(); }
     const QImage &picture() const { return m_image; }
     QSize pictureSize() const { return m_image.size(); }
@@ -65,9 +67,14 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Ctrl with the wheel zooms about the pointer.
+    void wheelEvent(QWheelEvent *event) override;
+    // + and - zoom about the pointer (the middle when it is elsewhere), F fits.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void onLoaded(const QString &path, const QImage &image);
+    void onLoaded(const QString &path, const QImage &image, const QString &problem);
+    QPoint zoomPoint() const;
     QSize scaledSize() const;
     void updateScrollBars();
     // Zooms keeping the picture point under `at` (viewport coordinates) where it is.
@@ -79,6 +86,7 @@ private:
 
     PictureLoader m_loader;
     QImage m_image;
+    QString m_message;
     double m_zoom = 100.0;
     MouseInteract m_interact = MouseInteract::Scroll;
 

@@ -2,9 +2,11 @@
 
 #include <QScopedValueRollback>
 
+#include "app/deletequestions.h"
 #include "app/messagebox.h"
 #include "settings/settings.h"
 #include "store/currentsearch.h"
+#include "views/pagingbar.h"
 #include "views/picturedetailview.h"
 #include "views/picturegridview.h"
 #include "views/picturelistmodel.h"
@@ -12,23 +14,19 @@
 #include "views/thumbnailloader.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int PagingBarHeight = 26;
 const int ColumnWidths[] = {90, 120};
 
 } // namespace
@@ -87,6 +85,8 @@ TlistviewForm::TlistviewForm(CurrentSearch &search, QWidget *parent)
     connect(m_model, &PictureListModel::tickToggled, this, &TlistviewForm::onTickToggled);
     connect(m_listView->header(), &QHeaderView::sectionClicked, this, &TlistviewForm::orderByColumn);
     connect(m_listView, &PictureDetailView::openRequested, this, &TlistviewForm::openRow);
+    m_listView->installEventFilter(this);
+    m_grid->installEventFilter(this);
     connect(m_loader, &ThumbnailLoader::loaded, m_grid->viewport(), qOverload<>(&QWidget::update));
     // Work queued for cells scrolled away is dropped; what shows asks again.
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, m_loader, &ThumbnailLoader::dropPending);
@@ -107,43 +107,15 @@ TlistviewForm::~TlistviewForm()
 
 void TlistviewForm::buildPagingBar(QWidget *client)
 {
-    m_panel1 = new QWidget(client);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setFixedHeight(PagingBarHeight);
-    auto *row = new QHBoxLayout(m_panel1);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_toolBar1 = new QToolBar(m_panel1);
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setFloatable(false);
-    m_toolBar1->setIconSize(QSize(16, 16));
-    row->addWidget(m_toolBar1);
-    const auto button = [this](const char *name, const char *text, auto slot) {
-        auto *b = new QToolButton(m_toolBar1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(text));
-        b->setAutoRaise(true);
-        connect(b, &QToolButton::clicked, this, slot);
-        m_toolBar1->addWidget(b);
-    };
-    button("ToolButton1", "|<", [this] { showPage(Page::First); });
-    button("ToolButton3", "<", [this] { showPage(Page::Previous); });
-    m_toolBar1->addSeparator();
-    button("ToolButton4", ">", [this] { showPage(Page::Next); });
-    button("ToolButton6", ">|", [this] { showPage(Page::Last); });
-    m_toolBar1->addSeparator();
-    m_comboBox1 = new QComboBox(m_toolBar1);
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->setEditable(true);
-    m_comboBox1->setInsertPolicy(QComboBox::NoInsert);
-    m_comboBox1->setFixedWidth(61);
-    m_toolBar1->addWidget(m_comboBox1);
+    m_panel1 = new PagingBar(client);
+    connect(m_panel1, &PagingBar::firstRequested, this, [this] { showPage(Page::First); });
+    connect(m_panel1, &PagingBar::previousRequested, this, [this] { showPage(Page::Previous); });
+    connect(m_panel1, &PagingBar::nextRequested, this, [this] { showPage(Page::Next); });
+    connect(m_panel1, &PagingBar::lastRequested, this, [this] { showPage(Page::Last); });
+    connect(m_panel1, &PagingBar::goRequested, this, [this] { onGo(); });
     // Only the user's choices and typing move the page, never the box's own
     // updates.
-    connect(m_comboBox1->lineEdit(), &QLineEdit::textEdited, this, &TlistviewForm::onPageTyped);
-    connect(m_comboBox1, &QComboBox::activated, this,
-            [this](int index) { onPageTyped(m_comboBox1->itemText(index)); });
-    button("ToolButton7", "Go", [this] { onGo(); });
+    connect(m_panel1, &PagingBar::pageTyped, this, &TlistviewForm::onPageTyped);
     m_panel1->hide();
 }
 
@@ -162,7 +134,6 @@ void TlistviewForm::showPopup(QWidget *view, const QPoint &at)
 {
     if (!m_popup)
         return;
-    Q_EMIT activated(true);
     m_popup->popup(static_cast<QAbstractItemView *>(view)->viewport()->mapToGlobal(at));
 }
 
@@ -175,12 +146,12 @@ int TlistviewForm::pageSize() const
 
 void TlistviewForm::setPageText(int page)
 {
-    m_comboBox1->setEditText(QString::number(page));
+    m_panel1->setPageText(page);
 }
 
 int TlistviewForm::pageBoxNumber(bool *ok) const
 {
-    const int page = m_comboBox1->currentText().trimmed().toInt(ok);
+    const int page = m_panel1->pageText().trimmed().toInt(ok);
     *ok = *ok && page >= 1 && page <= m_pageCount;
     return page;
 }
@@ -228,7 +199,8 @@ void TlistviewForm::fillPage()
     if (m_model->rowCount() == 0)
         return;
     m_skipNextDisplay = false;
-    (thumbnailsShown() ? static_cast<QWidget *>(m_grid) : m_listView)->setFocus(Qt::OtherFocusReason);
+    // The keyboard stays where the user is: a page filling itself (a search
+    // opened from the history, a run) must not pull it into the list.
     if (m_trackLatest && m_trackLatest())
         selectRow(0);
 }
@@ -240,9 +212,7 @@ void TlistviewForm::rebuildPageSelector()
     const int n = m_pages.count();
     m_panel1->setVisible(pageSize() < n);
     m_pageCount = PicturePages::pageCount(n, pageSize());
-    m_comboBox1->clear();
-    for (int p = 1; p <= m_pageCount; ++p)
-        m_comboBox1->addItem(QString::number(p));
+    m_panel1->setPageCount(m_pageCount);
     setPageText(m_pageCount);
 }
 
@@ -268,22 +238,24 @@ void TlistviewForm::onPageTyped(const QString &text)
 void TlistviewForm::orderByColumn(int column)
 {
     flushSaved();
-    m_model->setHeaderImageColumn(-1);
     if (column >= 0 && column < PicturePages::OrderedColumns) {
         // The second click orders the column backwards; a third forwards again.
-        if (m_pages.orderColumn() == column && !m_pages.descending()) {
-            m_pages.setOrder(column, true);
-        } else {
-            m_pages.setOrder(column, false);
-            m_model->setHeaderImageColumn(column);
-        }
+        m_pages.setOrder(column, m_pages.orderColumn() == column && !m_pages.descending());
     }
+    showOrder();
     showPage(Page::First);
+}
+
+void TlistviewForm::showOrder()
+{
+    m_model->setHeaderOrder(m_pages.orderColumn(),
+                            m_pages.descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TlistviewForm::searchOpened()
 {
     flushSaved();
+    showOrder();
     rebuildPageSelector();
     showPage(Page::First);
 }
@@ -297,8 +269,12 @@ void TlistviewForm::clearViews()
     m_model->clear();
     m_currentPage = 1;
     m_pageCount = 1;
-    m_comboBox1->clear();
+    m_panel1->clearPages();
     m_panel1->hide();
+    // What comes next (a run's pictures) comes in saving order, and the
+    // header must not claim another.
+    m_pages.setOrder(PicturePages::SavingOrder, false);
+    showOrder();
 }
 
 void TlistviewForm::addSavedPicture(const PictureRow &row, int rowCount)
@@ -318,6 +294,15 @@ void TlistviewForm::flushSaved()
     m_saveTimer.stop();
     const QList<PendingPicture> batch = std::exchange(m_pendingSaved, {});
     const QScopedValueRollback<bool> flushing(m_flushing, true);
+    if (m_pages.orderColumn() != PicturePages::SavingOrder) {
+        // A run adds its pictures at the end: a continued search shows them in
+        // saving order, and says so, rather than in an order they are not in.
+        m_pages.setOrder(PicturePages::SavingOrder, false);
+        showOrder();
+        rebuildPageSelector();
+        showPage(Page::Last);
+        return;
+    }
     const int s = pageSize();
     for (const PendingPicture &saved : batch) {
         const int last = PicturePages::pageCount(saved.rowCount, s);
@@ -403,9 +388,21 @@ QStringList TlistviewForm::pagePicturePaths() const
 
 int TlistviewForm::selectedIndex() const
 {
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    const int current = m_listView->selectionModel()->currentIndex().row();
+    return rows.contains(current) ? current : rows.first();
+}
+
+QList<int> TlistviewForm::selectedRows() const
+{
     const_cast<TlistviewForm *>(this)->flushSaved();
-    const QModelIndexList rows = m_listView->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    QList<int> rows;
+    for (const QModelIndex &index : m_listView->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void TlistviewForm::selectRow(int row)
@@ -447,14 +444,11 @@ int TlistviewForm::rowCount() const
 
 void TlistviewForm::onSelectionChanged()
 {
-    if (m_ownSelection) {
-        Q_EMIT activated(false);
+    if (m_ownSelection)
         return;
-    }
     const int row = selectedIndex();
     if (row >= 0 && m_preview && m_preview())
         requestDisplay(m_model->pictureRow(row).path());
-    Q_EMIT activated(true);
 }
 
 void TlistviewForm::requestDisplay(const QString &path)
@@ -476,8 +470,15 @@ void TlistviewForm::onDisplayTimer()
 
 void TlistviewForm::openRow(int row)
 {
-    if (row >= 0 && row < m_model->rowCount())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_model->pictureRow(row).path()));
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QString path = m_model->pictureRow(row).path();
+    // Without a program for it the desktop says nothing but a line on
+    // standard error, and the double click would look dead.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        warn(QStringLiteral("No program of this desktop opens %1.\nInstall a picture viewer, or set one as "
+                            "the default program for its type.")
+                 .arg(QFileInfo(path).fileName()));
 }
 
 // ---- Ticks ----
@@ -496,13 +497,19 @@ void TlistviewForm::onTickToggled(int row, bool ticked)
 
 void TlistviewForm::tickSelected(bool ticked)
 {
-    flushSaved();
-    const int row = selectedIndex();
-    if (row < 0)
-        return;
-    m_model->setTicked(row, ticked);
+    for (int row : selectedRows()) {
+        m_model->setTicked(row, ticked);
+        storeMark((m_currentPage - 1) * pageSize() + row, ticked);
+    }
     m_grid->viewport()->update();
-    storeMark((m_currentPage - 1) * pageSize() + row, ticked);
+}
+
+void TlistviewForm::toggleSelectedTicks()
+{
+    const int current = selectedIndex();
+    if (!checkBoxMode() || current < 0)
+        return;
+    tickSelected(m_model->pictureRow(current).Checked != 1);
 }
 
 void TlistviewForm::tickAll(bool ticked)
@@ -535,17 +542,18 @@ void TlistviewForm::tickSameWebDirectory(bool ticked)
 
 // ---- Delete ----
 
-void TlistviewForm::deleteCurrentPicture()
+void TlistviewForm::deleteSelectedPictures()
 {
-    flushSaved();
-    const int row = selectedIndex();
-    if (row >= 0) {
-        deleteRowAt(row);
-    } else if (m_model->rowCount() == 0) {
-        rebuildPageSelector();
-        showPage(Page::Last);
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        if (m_model->rowCount() == 0) {
+            rebuildPageSelector();
+            showPage(Page::Last);
+        }
+        return;
     }
-    m_search.setModified(true);
+    if (askToDelete(rows))
+        deleteRows(rows);
 }
 
 void TlistviewForm::deleteDroppedRow(int row)
@@ -557,28 +565,46 @@ void TlistviewForm::deleteDroppedRow(int row)
         warn(QStringLiteral("Can not delete item when downloading!"));
         return;
     }
-    deleteRowAt(row);
-    m_search.setModified(true);
+    const QList<int> selected = selectedRows();
+    const QList<int> rows = selected.contains(row) ? selected : QList<int>{row};
+    if (askToDelete(rows))
+        deleteRows(rows);
 }
 
-void TlistviewForm::deleteRowAt(int row)
+bool TlistviewForm::askToDelete(const QList<int> &rows)
 {
-    const QString path = m_model->pictureRow(row).path();
-    // A file that cannot be removed stays on disk; its rows go all the same.
-    QFile::remove(path);
-    m_loader->forget(path);
-    m_pages.remove((m_currentPage - 1) * pageSize() + row);
-    m_model->removeRowAt(row);
-    OpenSearchState &state = m_search.state();
-    state.counters.picturesSaved = std::max(0, state.counters.picturesSaved - 1);
-    state.pictureRows = std::max(0, state.pictureRows - 1);
+    return askToDeletePictures(this, m_model->pictureRow(rows.first()).PictureName, int(rows.size()));
+}
+
+void TlistviewForm::deleteRows(QList<int> rows)
+{
+    flushSaved();
+    std::sort(rows.begin(), rows.end());
+    const int first = rows.first();
+    // From the last up, so the positions of those still to go stay right.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int row = *it;
+        if (row < 0 || row >= m_model->rowCount())
+            continue;
+        const QString path = m_model->pictureRow(row).path();
+        // A file that cannot be removed (or lies outside the pictures root)
+        // stays on disk; its rows go all the same.
+        m_search.removePicture(path);
+        m_loader->forget(path);
+        m_pages.remove((m_currentPage - 1) * pageSize() + row);
+        m_model->removeRowAt(row);
+        OpenSearchState &state = m_search.state();
+        state.counters.picturesSaved = std::max(0, state.counters.picturesSaved - 1);
+        state.pictureRows = std::max(0, state.pictureRows - 1);
+    }
     m_search.showCounters();
+    m_search.setModified(true);
     if (m_model->rowCount() == 0) {
         rebuildPageSelector();
         showPage(Page::Last);
         return;
     }
-    selectRow(std::min(row, m_model->rowCount() - 1));
+    selectRow(std::min(first, m_model->rowCount() - 1));
 }
 
 // ---- Window ----
@@ -592,6 +618,31 @@ QRect TlistviewForm::clientGeometry() const
 void TlistviewForm::warn(const QString &text)
 {
     programMessage(this, QMessageBox::Warning, text);
+}
+
+bool TlistviewForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_grid || watched == m_listView) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return QDockWidget::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Q_EMIT fullScreenRequested();
+            return true;
+        case Qt::Key_Delete:
+            Q_EMIT deleteRequested();
+            return true;
+        case Qt::Key_Space:
+            // Ticks belong to thumbnails searches; elsewhere Space does nothing.
+            toggleSelectedTicks();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
 }
 
 void TlistviewForm::closeEvent(QCloseEvent *event)

@@ -7,14 +7,12 @@
 #include <functional>
 
 class CurrentSearch;
+class PagingBar;
 class PictureDetailView;
 class PictureGridView;
 class PictureListModel;
-class QComboBox;
 class QMenu;
 class QStackedLayout;
-class QToolBar;
-class QToolButton;
 class ThumbnailDelegate;
 class ThumbnailLoader;
 struct PictureRow;
@@ -58,17 +56,25 @@ public:
     // A click on a column title of the detail list.
     void orderByColumn(int column);
 
-    // The tick commands; they act on the selected row of the page.
+    // The tick commands; they act on the selected rows of the page.
     void tickSelected(bool ticked);
     void tickAll(bool ticked);
     void tickSameWebDirectory(bool ticked);
-    void deleteCurrentPicture();
-    // A row of the detail list was dropped on "Deleted" of the history tree.
+    // Space: the selected rows take the tick the current row did not have.
+    void toggleSelectedTicks();
+    // Asks, naming the picture (or how many), then deletes the selected rows
+    // and their files.
+    void deleteSelectedPictures();
+    // A row of the page was dropped on "Deleted" of the history tree: it goes
+    // with the rest of the selection it was dragged with.
     void deleteDroppedRow(int row);
 
     QStringList pagePicturePaths() const;
-    // 0-based on the page, -1 when nothing is selected.
+    // 0-based on the page: the current row when it is selected, else the
+    // first selected one; -1 when nothing is selected.
     int selectedIndex() const;
+    // Every selected row of the page, in order.
+    QList<int> selectedRows() const;
     void selectRow(int row);
     QString selectedPicturePath() const;
     QString selectedPictureFolder() const;
@@ -95,12 +101,16 @@ public:
 Q_SIGNALS:
     // RequestDisplay: the picture window is to show this file.
     void displayRequested(const QString &path);
-    // The user works in the window: it is the active pane. With `commands`
-    // the selection and delete commands follow it.
-    void activated(bool commands);
+    // Return in either view: the selected picture in full screen.
+    void fullScreenRequested();
+    // The Delete key in either view; the main window decides whether Delete
+    // is on and whether a run forbids it.
+    void deleteRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The keys of both views: Return, Delete and Space.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPagingBar(QWidget *client);
@@ -115,7 +125,10 @@ private:
     void storeMark(int position, bool ticked);
     void requestDisplay(const QString &path);
     void onDisplayTimer();
-    void deleteRowAt(int row);
+    bool askToDelete(const QList<int> &rows);
+    void deleteRows(QList<int> rows);
+    // The header's arrow shows the order the rows are in.
+    void showOrder();
     void selectOwnRow(int row);
     void selectNewestRow();
     void flushSaved();
@@ -131,9 +144,7 @@ private:
     PictureDetailView *m_listView = nullptr;
     PictureGridView *m_grid = nullptr;
     QStackedLayout *m_views = nullptr;
-    QWidget *m_panel1 = nullptr;
-    QToolBar *m_toolBar1 = nullptr;
-    QComboBox *m_comboBox1 = nullptr;
+    PagingBar *m_panel1 = nullptr;
     QMenu *m_popup = nullptr;
     QTimer m_displayTimer;
     QTimer m_trackTimer;

@@ -2,7 +2,6 @@
 
 #include "views/thumbnaildelegate.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 PictureGridView::PictureGridView(QWidget *parent) : QListView(parent)
@@ -14,11 +13,14 @@ PictureGridView::PictureGridView(QWidget *parent) : QListView(parent)
     setWrapping(true);
     setUniformItemSizes(true);
     setSpacing(5);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A cell stands for its whole row, so the detail list shows the same selection.
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setDragEnabled(false);
+    // Cells never move; they are dragged out as files (or onto "Deleted").
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
     setMouseTracking(false);
 }
 
@@ -54,9 +56,4 @@ void PictureGridView::mousePressEvent(QMouseEvent *event)
 void PictureGridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
-}
-
-void PictureGridView::keyPressEvent(QKeyEvent *event)
-{
-    event->ignore();
 }

@@ -5,8 +5,9 @@
 class ThumbnailDelegate;
 
 // The thumbnail grid: one cell per row of the page, as many columns as fit.
-// A press in a cell's tick square flips its tick; keys and double clicks do
-// nothing here.
+// A press in a cell's tick square flips its tick; the arrows move, Ctrl+A
+// selects the page, and selected cells drag out as their files. The list
+// window handles Return, Delete and Space; a double click does nothing.
 class PictureGridView : public QListView
 {
     Q_OBJECT
@@ -19,7 +20,6 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ThumbnailDelegate *m_delegate = nullptr;

@@ -1,8 +1,8 @@
 #include "views/picturelistmodel.h"
 
-#include "crawl/crawltexts.h"
 #include "crawl/urlinfo.h"
 #include "store/gui/historytreeview.h"
+#include "views/picturekind.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
+#include <QUrl>
 
 namespace {
 
@@ -84,8 +85,10 @@ QString PictureListModel::infoText(const QString &path, bool *recognised)
     *recognised = false;
     if (!QFileInfo(path).isFile())
         return QStringLiteral("0 x0 b");
-    // The header only: nothing is decoded here.
+    // The header only: nothing is decoded here. The bytes tell the format:
+    // a name may end in a time stamp, or in an ending that lies.
     QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
         return QStringLiteral("0 x0 b");
@@ -101,6 +104,21 @@ PictureListModel::Entry PictureListModel::entryFor(const PictureRow &row)
     Entry e;
     e.row = row;
     e.info = infoText(row.path(), &e.recognised);
+    if (!e.recognised) {
+        const PictureKind kind = PictureKind::of(row.path());
+        switch (kind.format) {
+        case PictureKind::Format::Missing:
+            e.problem = QStringLiteral("file missing");
+            break;
+        case PictureKind::Format::Unknown:
+            e.problem = QStringLiteral("not a picture");
+            break;
+        default:
+            e.problem = kind.readable ? kind.name + QStringLiteral(" damaged")
+                                      : kind.name + QStringLiteral(": no reader on this system");
+            break;
+        }
+    }
     return e;
 }
 
@@ -156,9 +174,10 @@ void PictureListModel::setTicked(int row, bool ticked)
     Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole, TickedRole});
 }
 
-void PictureListModel::setHeaderImageColumn(int column)
+void PictureListModel::setHeaderOrder(int column, Qt::SortOrder order)
 {
-    m_headerImageColumn = column;
+    m_orderColumn = column;
+    m_order = order;
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
@@ -225,13 +244,16 @@ QVariant PictureListModel::data(const QModelIndex &index, int role) const
     case PathRole:
         return r.path();
     case BottomTextRole:
-        return shortDisplayName(r.PictureName);
+        // Whole: the cell cuts it once, to its own width.
+        return r.PictureName;
     case InfoTextRole:
         return e.info;
     case RecognisedRole:
         return e.recognised;
     case TickedRole:
         return r.Checked == 1;
+    case ProblemRole:
+        return e.problem;
     default:
         return {};
     }
@@ -253,8 +275,13 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (role == Qt::DisplayRole)
         return columnTitle(section);
-    if (role == Qt::DecorationRole && section == m_headerImageColumn)
-        return QApplication::style()->standardIcon(QStyle::SP_ArrowUp);
+    if (section == m_orderColumn) {
+        if (role == Qt::DecorationRole)
+            return QApplication::style()->standardIcon(m_order == Qt::AscendingOrder ? QStyle::SP_ArrowUp
+                                                                                     : QStyle::SP_ArrowDown);
+        if (role == HeaderOrderRole)
+            return int(m_order);
+    }
     if (role == Qt::TextAlignmentRole)
         return section == 1 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                             : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
@@ -273,7 +300,7 @@ Qt::ItemFlags PictureListModel::flags(const QModelIndex &index) const
 
 QStringList PictureListModel::mimeTypes() const
 {
-    return {HistoryTreeView::pictureMimeType()};
+    return {HistoryTreeView::pictureMimeType(), QStringLiteral("text/uri-list")};
 }
 
 QMimeData *PictureListModel::mimeData(const QModelIndexList &indexes) const
@@ -282,5 +309,17 @@ QMimeData *PictureListModel::mimeData(const QModelIndexList &indexes) const
         return nullptr;
     auto *dragged = new QMimeData;
     dragged->setData(HistoryTreeView::pictureMimeType(), QByteArray::number(indexes.first().row()));
+    // The files themselves, for a file manager or any program that takes
+    // dropped files; each row once, whatever columns were dragged.
+    QList<QUrl> files;
+    QList<int> rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.row() < m_rows.size() && !rows.contains(index.row()))
+            rows << index.row();
+    }
+    std::sort(rows.begin(), rows.end());
+    for (int row : rows)
+        files << QUrl::fromLocalFile(m_rows.at(row).row.path());
+    dragged->setUrls(files);
     return dragged;
 }

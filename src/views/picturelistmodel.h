@@ -15,11 +15,14 @@ class PictureListModel : public QAbstractTableModel
 public:
     enum Role {
         PathRole = Qt::UserRole + 1,
-        BottomTextRole, // the shortened picture name
+        BottomTextRole, // the picture name, which the cell cuts to its width
         InfoTextRole,   // "640x480x24b", or "0 x0 b" for a placeholder
         RecognisedRole, // the file exists and its header can be read
         TickedRole,     // shown or not, the row's tick
+        ProblemRole,    // why an unrecognised cell has no picture, in a word or two
     };
+    // Of the header: the order of the ordering column, none for the others.
+    static constexpr int HeaderOrderRole = Qt::UserRole + 100;
     static constexpr int ColumnCount = 7;
 
     explicit PictureListModel(QObject *parent = nullptr);
@@ -39,7 +42,8 @@ public:
     bool checkBoxes() const { return m_checkBoxes; }
     // Changes the tick without telling anyone: the caller stores it.
     void setTicked(int row, bool ticked);
-    void setHeaderImageColumn(int column);
+    // The arrow of the ordering column; -1 for saving order, no arrow.
+    void setHeaderOrder(int column, Qt::SortOrder order);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -61,11 +65,13 @@ private:
         PictureRow row;
         QString info;
         bool recognised = false;
+        QString problem;
     };
     static Entry entryFor(const PictureRow &row);
 
     QList<Entry> m_rows;
     QIcon m_typeIcons[5];
     bool m_checkBoxes = false;
-    int m_headerImageColumn = -1;
+    int m_orderColumn = -1;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
 };

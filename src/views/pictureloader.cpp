@@ -1,11 +1,13 @@
 #include "views/pictureloader.h"
 
+#include "views/picturekind.h"
+
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 PictureLoader::PictureLoader(QObject *parent) : QObject(parent)
 {
-    connect(&m_watcher, &QFutureWatcher<QImage>::finished, this, &PictureLoader::onFinished);
+    connect(&m_watcher, &QFutureWatcher<Decoded>::finished, this, &PictureLoader::onFinished);
 }
 
 PictureLoader::~PictureLoader()
@@ -25,6 +27,15 @@ QImage PictureLoader::decode(const QString &path)
     if (!reader.read(&image))
         return {};
     return image;
+}
+
+PictureLoader::Decoded PictureLoader::decodeOrTell(const QString &path)
+{
+    Decoded decoded;
+    decoded.image = decode(path);
+    if (decoded.image.isNull())
+        decoded.problem = PictureKind::problemText(path);
+    return decoded;
 }
 
 void PictureLoader::load(const QString &path)
@@ -47,7 +58,7 @@ void PictureLoader::start(const QString &path)
     m_running = true;
     m_runningPath = path;
     m_runningTicket = ++m_nextTicket;
-    m_watcher.setFuture(QtConcurrent::run([path] { return decode(path); }));
+    m_watcher.setFuture(QtConcurrent::run([path] { return decodeOrTell(path); }));
 }
 
 void PictureLoader::onFinished()
@@ -55,12 +66,12 @@ void PictureLoader::onFinished()
     m_running = false;
     const QString path = m_runningPath;
     const bool wanted = m_runningTicket > m_cancelledUpTo;
-    const QImage image = wanted ? m_watcher.result() : QImage();
+    const Decoded decoded = wanted ? m_watcher.result() : Decoded();
     if (!m_waiting.isEmpty()) {
         const QString next = m_waiting;
         m_waiting.clear();
         start(next);
     }
     if (wanted)
-        Q_EMIT loaded(path, image);
+        Q_EMIT loaded(path, decoded.image, decoded.problem);
 }

@@ -27,15 +27,23 @@ public:
     // A null picture when the file is missing or does not decode.
     static QImage decode(const QString &path);
 
+    struct Decoded
+    {
+        QImage image;
+        // Why there is no picture (PictureKind::problemText), for the user.
+        QString problem;
+    };
+    static Decoded decodeOrTell(const QString &path);
+
 Q_SIGNALS:
-    // image is null when the file did not decode.
-    void loaded(const QString &path, const QImage &image);
+    // image is null when the file did not decode; problem then says why.
+    void loaded(const QString &path, const QImage &image, const QString &problem);
 
 private:
     void start(const QString &path);
     void onFinished();
 
-    QFutureWatcher<QImage> m_watcher;
+    QFutureWatcher<Decoded> m_watcher;
     bool m_running = false;
     QString m_runningPath;
     quint64 m_runningTicket = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 class ThumbnailLoader;
@@ -26,6 +27,12 @@ public:
     // Strictly inside the 14 x 14 square within the check image.
     bool inCheckSquare(const QPoint &cell, const QPoint &at) const;
     QSize cellSize() const;
+    // The picture's name as its cell shows it: whole when it fits, else cut
+    // once in the middle of what fits, keeping the start, which tells the
+    // pictures of a page apart, and the ending, which tells their kind.
+    static QString caption(const QString &name, const QFontMetrics &metrics, int width);
+    // The font of the texts under a cell.
+    static QFont cellFont();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

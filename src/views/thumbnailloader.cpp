@@ -11,6 +11,8 @@ constexpr int CacheKilobytes = 48 * 1024;
 QImage decode(const QString &path, const QSize &box)
 {
     QImageReader reader(path);
+    // The bytes decide: the name may end in a time stamp, not an ending.
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (full.isValid()) {

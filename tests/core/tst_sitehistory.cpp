@@ -67,8 +67,15 @@ private Q_SLOTS:
         const QString b = QStringLiteral("http://b.example/");
         const QString c = QStringLiteral("http://c.example/");
         QTest::newRow("stored address") << b << QStringList{a, c, b};
-        QTest::newRow("other letter case keeps the stored text")
-            << QStringLiteral("HTTP://A.example/pics/") << QStringList{b, c, a};
+        // Servers tell "/Pics/" from "/pics/": a path in another letter case
+        // is another address, and the stored one is not rewritten.
+        QTest::newRow("path in another letter case")
+            << QStringLiteral("http://a.example/pics/")
+            << QStringList{a, b, c, QStringLiteral("http://a.example/pics/")};
+        // Scheme and host name have no letter case: the same address, as typed last.
+        QTest::newRow("host in another letter case")
+            << QStringLiteral("HTTP://A.Example/Pics/")
+            << QStringList{b, c, QStringLiteral("HTTP://A.Example/Pics/")};
         QTest::newRow("newest changes nothing") << c << QStringList{a, b, c};
         QTest::newRow("new address") << QStringLiteral("http://d.example/")
                                      << QStringList{a, b, c, QStringLiteral("http://d.example/")};

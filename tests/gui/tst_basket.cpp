@@ -137,8 +137,15 @@ private Q_SLOTS:
         QVERIFY(b->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(b->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(b->size(), QSize(36, 36));
-        QCOMPARE(b->pos(), QPoint(422, 224));
         QVERIFY(b->isVisible());
+        // Out of the way: over none of the tool windows; beside the main
+        // window, or in the empty end of its tool bar row.
+        const QRect at = b->frameGeometry();
+        for (const char *name : {"Treeform", "listviewForm", "Image2Form"}) {
+            auto *pane = m_form->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(!at.intersects(QRect(pane->mapToGlobal(QPoint()), pane->size())), name);
+        }
+        QVERIFY(!at.intersects(m_form->frameGeometry()) || m_form->freeToolBarRoom().contains(at));
         QVERIFY(inBasket<QLabel>("Image1")->isVisible());
         QVERIFY(!inBasket<QLabel>("Image3")->isVisible());
         QVERIFY(!b->isMarkShown());
@@ -356,6 +363,53 @@ private Q_SLOTS:
         QVERIFY(action("BasketContinue1")->isEnabled());
         QVERIFY(drop(dropArea(), *plainText(QStringLiteral("cat"))));
         QCOMPARE(settings().substrListbox, QStringList{"cat"});
+    }
+
+    void freePlace_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("toolRow");
+        QTest::addColumn<QPoint>("place");
+        const QRect screen(0, 0, 1400, 900);
+        QTest::newRow("a window leaving the bottom-right corner free")
+            << QRect(100, 100, 800, 600) << QRect() << QPoint(1356, 856);
+        QTest::newRow("a window on the right half: bottom-left")
+            << QRect(600, 0, 800, 900) << QRect() << QPoint(8, 856);
+        QTest::newRow("maximised: the tool bar row's empty end")
+            << screen << QRect(700, 50, 700, 44) << QPoint(1356, 53);
+        QTest::newRow("maximised, no room in the row") << screen << QRect(1380, 50, 20, 44) << QPoint(1356, 856);
+    }
+    void freePlace()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, toolRow);
+        QFETCH(QPoint, place);
+        QCOMPARE(Tmybasket::freePlace(QRect(0, 0, 1400, 900), window, toolRow), place);
+    }
+
+    // Once the user has put the basket somewhere, it stays there: when the
+    // window moves, and at the next start.
+    void movedBasketStays()
+    {
+        Tmybasket *b = basket();
+        QWidget *picture = inBasket<QLabel>("Image1");
+        const QPoint from = b->pos();
+        QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(picture, QPoint(30, 10));
+        QTest::mouseMove(picture, QPoint(-50, -40));
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(-50, -40));
+        const QPoint moved = b->pos();
+        QVERIFY(moved != from);
+        QTRY_COMPARE(SettingsStore().value(QStringLiteral("basketleft")), QString::number(moved.x()));
+        QCOMPARE(SettingsStore().value(QStringLiteral("baskettop")), QString::number(moved.y()));
+        m_form->move(m_form->pos() + QPoint(20, 20));
+        QTest::qWait(20);
+        QCOMPARE(b->pos(), moved);
+
+        m_form->setExitWithoutAsking(true);
+        m_form.reset();
+        QVERIFY(openMainWindow(m_form));
+        QCOMPARE(basket()->pos(), moved);
     }
 
     void doubleClickShowsTheMainWindow()

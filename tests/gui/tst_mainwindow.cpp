@@ -1,6 +1,7 @@
 // The main window driven as a user would: by the names of its widgets, against
 // the local test server, with the message boxes answered and read.
 
+#include "app/appicons.h"
 #include "app/form1.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -78,11 +80,17 @@ struct Desktop
         const QRect r = tree()->visualItemRect(item);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, r.center());
     }
+    // A click on the tree below its nodes: the focus moves there, nothing opens.
+    void clickSearchTreeBlank() const
+    {
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          QPoint(tree()->viewport()->width() / 2, tree()->viewport()->height() - 5));
+    }
+    // The user goes to the tree: a click on it, below its nodes.
     void focusTree() const
     {
         form->activateWindow();
-        tree()->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
+        clickSearchTreeBlank();
     }
     QString storedSetting(const QString &name) const { return SettingsStore().value(name); }
     // Drops the selected search on a node of the tree, as a drag would.
@@ -158,6 +166,10 @@ private Q_SLOTS:
     void refusalsWhileRunning();
     void closeAsksAndWritesBack();
     void addressBoxListsTheHistory();
+    void addressBoxKeepsLetterCase();
+    void returnStartsTheLastStartCommand();
+    void dockWidthsStay();
+    void statusPanelsExplainThemselves();
     void viewToggles();
     void noMenuOfDockWindows();
     void viewStateIsTheTicks();
@@ -284,6 +296,8 @@ void TestMainWindow::liveSearchSwitchesCommands()
     QCOMPARE(d.status()->statusText(), QStringLiteral("Finished"));
     QCOMPARE(d.status()->statusIcon(), 0);
     QCOMPARE(runCommands(d), IdleFinished);
+    // A speed is of a run going on.
+    QCOMPARE(d.status()->panelText(10), QString());
     // An any-picture run offers no big pictures, and a finished one no Continue.
     QVERIFY(!d.action("Getbigsizepictures1")->isEnabled());
     QVERIFY(!d.action("GetBigSizePictures2")->isEnabled());
@@ -309,9 +323,11 @@ void TestMainWindow::stopThenContinueSelectedSearch()
     d.startFromUrlBar(m_big.start);
     QTRY_VERIFY_WITH_TIMEOUT(d.engine()->counters().picturesSaved >= 3, RunTimeout);
 
+    QTRY_VERIFY_WITH_TIMEOUT(!d.status()->panelText(10).isEmpty(), RunTimeout);
     QTest::mouseClick(d.button("ToolButton7"), Qt::LeftButton);
     QVERIFY(!d.engine()->isRunning());
     QCOMPARE(runCommands(d), IdleStopped);
+    QCOMPARE(d.status()->panelText(10), QString());
     // A stop is no finish.
     QCOMPARE(d.status()->statusText(), QStringLiteral("Stopped"));
     QCOMPARE(d.form->history().entry(0).icon, stateIcon(CrawlEngine::ModeAny, StateStopped));
@@ -380,14 +396,19 @@ void TestMainWindow::reopenAndDeleteSearches()
     QVERIFY(d.action("Delete1")->isEnabled());
     QVERIFY(d.action("Delete2")->isEnabled());
     QVERIFY(!d.action("Select1")->isEnabled());
-    d.find<QComboBox>("ComboBox1")->setFocus();
-    QCoreApplication::processEvents();
+    QTest::mouseClick(d.find<QComboBox>("ComboBox1")->lineEdit(), Qt::LeftButton);
     QVERIFY(!d.action("Delete1")->isEnabled());
     QVERIFY(!d.action("Delete2")->isEnabled());
 
-    // Deleting the first removes its file and pictures and opens the one after it.
+    // Deleting the first, once asked, removes its file and pictures and opens
+    // the one after it.
     d.focusTree();
+    const int firstPictures =
+        QDir(d.env.workingFolder() + QStringLiteral("/Pictures/first")).entryList(QDir::Files).size();
     d.action("Delete1")->trigger();
+    QCOMPARE(
+        d.boxes.last().text,
+        QStringLiteral("Delete the search \"%1\" and its %2 pictures?").arg(firstName).arg(firstPictures));
     QVERIFY(!QFile::exists(d.env.searchFolder() + firstName + QStringLiteral(".dat")));
     QVERIFY(QDir(d.env.workingFolder() + QStringLiteral("/Pictures/first")).entryList(QDir::Files).isEmpty());
     QCOMPARE(d.form->history().count(), 1);
@@ -503,7 +524,8 @@ void TestMainWindow::closeAsksAndWritesBack()
 void TestMainWindow::addressBoxListsTheHistory()
 {
     Desktop d;
-    // The stored address differs from the one typed only in letter case.
+    // The stored address differs from the one typed only in letter case: a
+    // server tells them apart, so the history keeps both.
     const QString stored = m_depth.start.toUpper();
     const QString sites = d.env.workingFolder() + QStringLiteral("/sites/");
     QVERIFY(QDir().mkpath(sites));
@@ -512,27 +534,185 @@ void TestMainWindow::addressBoxListsTheHistory()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("2\r\n" + stored.toUtf8() + "\r\nhttp://old.example/\r\n");
     }
-    const QStringList expected{QStringLiteral("http://old.example/"), stored};
+    const auto items = [&d] {
+        QStringList out;
+        auto *combo = d.find<QComboBox>("ComboBox1");
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
+    };
     QVERIFY(d.open());
-    auto *combo = d.find<QComboBox>("ComboBox1");
-    QCOMPARE(combo->count(), 2);
+    // The newest first, where the list opens.
+    QCOMPARE(items(), (QStringList{QStringLiteral("http://old.example/"), stored}));
     d.startFromUrlBar(m_depth.start);
     QVERIFY(d.waitForIdle());
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    QCOMPARE(items, expected);
-    QCOMPARE(combo->currentText(), m_depth.start);
+    const QStringList expected{m_depth.start, QStringLiteral("http://old.example/"), stored};
+    QCOMPARE(items(), expected);
+    QCOMPARE(d.find<QComboBox>("ComboBox1")->currentText(), m_depth.start);
 
     d.boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(d.form->close());
     d.form.reset();
     QVERIFY(d.open());
-    combo = d.find<QComboBox>("ComboBox1");
-    items.clear();
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    QCOMPARE(items, expected);
+    QCOMPARE(items(), expected);
+}
+
+// A stored address that differs only in letter case used to be swapped in
+// when the box was left ("/Upper.html" became "/upper.html"), and the
+// server answered 404.
+void TestMainWindow::addressBoxKeepsLetterCase()
+{
+    m_server.setRoute(QStringLiteral("/case/Upper.html"),
+                      HttpTestServer::Response::of("<html><title>Upper</title><img src=\"a.png\"></html>"));
+    m_server.setRoute(QStringLiteral("/case/a.png"),
+                      HttpTestServer::Response::of(TestImages::png(40, 30), "image/png"));
+    const QString typed = m_server.url(QStringLiteral("/case/Upper.html"));
+    const QString stored = m_server.url(QStringLiteral("/case/upper.html"));
+    Desktop d;
+    const QString sites = d.env.workingFolder() + QStringLiteral("/sites/");
+    QVERIFY(QDir().mkpath(sites));
+    {
+        QFile f(sites + QStringLiteral("urlhistory.dat"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1\r\n" + stored.toUtf8() + "\r\n");
+    }
+    QVERIFY(d.open());
+    auto *combo = d.find<QComboBox>("ComboBox1");
+    QLineEdit *edit = combo->lineEdit();
+
+    // Typed, then left with Tab.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(combo->currentText(), typed);
+
+    // Put there by Get from favorites, then left by a click elsewhere.
+    d.form->setAddressText(typed);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    d.clickSearchTreeBlank();
+    QCOMPARE(combo->currentText(), typed);
+
+    // Return in the box starts it, as typed.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    m_server.clearLog();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(d.waitForIdle());
+    QCOMPARE(m_server.requestCount(QStringLiteral("/case/Upper.html")), 1);
+    QCOMPARE(m_server.requestCount(QStringLiteral("/case/upper.html")), 0);
+    QCOMPARE(d.engine()->counters().picturesSaved, 1);
+    QCOMPARE(d.form->addressHistory().addresses(), (QStringList{stored, typed}));
+}
+
+void TestMainWindow::returnStartsTheLastStartCommand()
+{
+    Desktop d;
+    QVERIFY(d.open());
+    QLineEdit *edit = d.find<QComboBox>("ComboBox1")->lineEdit();
+    const auto typeAndReturn = [&](const QString &address) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->clear();
+        QTest::keyClicks(edit, address);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    // Get any picture at first.
+    typeAndReturn(m_thumbs.start);
+    QVERIFY(d.engine()->isRunning());
+    QCOMPARE(d.form->search()->state().mode, int(CrawlEngine::ModeAny));
+    // Return while a search runs starts nothing more.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(d.waitForIdle());
+    QCOMPARE(d.form->history().count(), 1);
+
+    // After Get thumbnails, Return starts thumbnails.
+    d.action("GetThumbnails2")->trigger();
+    QVERIFY(d.waitForIdle());
+    typeAndReturn(m_thumbs.start);
+    QVERIFY(d.engine()->isRunning());
+    QCOMPARE(d.form->search()->state().mode, int(CrawlEngine::ModeThumbnails));
+    QVERIFY(d.waitForIdle());
+    QCOMPARE(d.form->history().count(), 3);
+}
+
+// The widths the user gives the docked windows stay when one is hidden and
+// shown, when the window grows, and at the next start (the history pane
+// went 355 -> 525 px after hide/show, and 525 came back as 318).
+void TestMainWindow::dockWidthsStay()
+{
+    Desktop d;
+    QVERIFY(d.open());
+    TTreeform *history = d.form->treeform();
+    QDockWidget *list = d.find<QDockWidget>("listviewForm");
+    QDockWidget *picture = d.find<QDockWidget>("Image2Form");
+    QMainWindow *area = d.form->dockArea();
+    // The separator between the history and the list, dragged as the user does.
+    const auto dragSeparator = [&](QDockWidget *left, QDockWidget *right, int by) {
+        const int x = (left->geometry().right() + right->geometry().left() + 1) / 2;
+        const QPoint from(x, left->geometry().center().y());
+        QTest::mousePress(area, Qt::LeftButton, {}, from);
+        // The layout moves the separator on a timer of its own.
+        QTest::mouseMove(area, from + QPoint(by / 2, 0));
+        QTest::qWait(20);
+        QTest::mouseMove(area, from + QPoint(by, 0));
+        QTest::qWait(20);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, from + QPoint(by, 0));
+    };
+    const int before = history->widget()->width();
+    dragSeparator(history, list, 60);
+    QTRY_COMPARE(history->widget()->width(), before + 60);
+    const int historyWidth = history->widget()->width();
+    dragSeparator(list, picture, -40);
+    QTRY_VERIFY(list->widget()->width() != 0);
+    QTest::qWait(50);
+    const int listWidth = list->widget()->width();
+    QCOMPARE(history->widget()->width(), historyWidth);
+
+    // Hidden for a while, as a user does: the others take its room, and
+    // give it back when it shows.
+    d.action("Mysearchhistory1")->trigger();
+    QTRY_VERIFY(!history->isVisible());
+    QTest::qWait(100);
+    d.action("Mysearchhistory1")->trigger();
+    QTRY_VERIFY(history->isVisible());
+    QTest::qWait(100);
+    QTRY_COMPARE(history->widget()->width(), historyWidth);
+    QCOMPARE(list->widget()->width(), listWidth);
+
+    // A larger window: the Picture window takes the room.
+    const int pictureWidth = picture->width();
+    d.form->resize(d.form->width() + 200, d.form->height());
+    QTRY_COMPARE(picture->width(), pictureWidth + 200);
+    QCOMPARE(history->widget()->width(), historyWidth);
+    QCOMPARE(list->widget()->width(), listWidth);
+
+    d.boxes.setAnswer(QMessageBox::Yes);
+    QVERIFY(d.form->close());
+    QCOMPARE(d.storedSetting(QStringLiteral("twidth")).toInt(), historyWidth);
+    QCOMPARE(d.storedSetting(QStringLiteral("lwidth")).toInt(), listWidth);
+    d.form.reset();
+    QVERIFY(d.open());
+    QTRY_COMPARE(d.form->treeform()->widget()->width(), historyWidth);
+    QCOMPARE(d.find<QDockWidget>("listviewForm")->widget()->width(), listWidth);
+}
+
+// The counters read out what each number is; the status panel can tell a
+// run the user stopped from a finished one.
+void TestMainWindow::statusPanelsExplainThemselves()
+{
+    Desktop d;
+    QVERIFY(d.open());
+    StatusPanelBar *bar = d.status();
+    d.form->showCounters(QStringLiteral("634:13->60:2"));
+    QCOMPARE(bar->panelToolTip(1),
+             QStringLiteral("634 pages waiting : 13 pictures waiting -> 60 saved : 2 failed"));
+    d.form->setStatus(IconStopped, QStringLiteral("Stopped"));
+    QCOMPARE(bar->statusIcon(), int(IconStopped));
+    QCOMPARE(bar->statusText(), QStringLiteral("Stopped"));
+    const QImage stopped = AppIcons::statusIcon(IconStopped).pixmap(16, 16).toImage();
+    QVERIFY(stopped != AppIcons::statusIcon(IconIdle).pixmap(16, 16).toImage());
+    QVERIFY(!stopped.isNull());
 }
 
 void TestMainWindow::viewToggles()

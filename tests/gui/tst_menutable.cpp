@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void toolButtons();
     void nothingElse_data();
     void nothingElse();
+    void acceleratorsAreUnique();
 };
 
 void TestMenuTable::menuEntries_data()
@@ -144,7 +146,7 @@ void TestMenuTable::menuEntries_data()
     entry("Edit1", 5, "Unselect1", "&Unselect", "", G::Unselect);
     separator("Edit1", 6);
     entry("Edit1", 7, "Selectallthumbnailsatsamewebdirectory1",
-          "Select all thumbnails at &same web directory", "", G::SelectByFolder);
+          "Select all thumbnails at same &web directory", "", G::SelectByFolder);
     entry("Edit1", 8, "Unselectallthumbnailsatsamewebdirectory1",
           "Unselect all thumbnails at sa&me web directory", "", G::UnselectByFolder);
     separator("Edit1", 9);
@@ -180,7 +182,7 @@ void TestMenuTable::menuEntries_data()
     entry("View1", 14, "Fullscreen1", "&Full screen", "hidden");
     separator("View1", 15);
     entry("View1", 16, "Displaybasket1", "&Display basket", "ticked");
-    entry("View1", 17, "Folder1", "F&older");
+    entry("View1", 17, "Folder1", "Fo&lder");
     entry("View1", 18, "WebTree1", "&Web Tree", "hidden");
     separator("View1", 19);
     // The view-style group ticks one of the two.
@@ -226,7 +228,7 @@ void TestMenuTable::menuEntries_data()
     entry("PopupMenu2", 3, "Unselect2", "&Unselect", "", G::Unselect);
     separator("PopupMenu2", 4);
     entry("PopupMenu2", 5, "Selectallthumbnailsatsamewebdirectory2",
-          "S&elect all thumbnails at &same web directory", "", G::SelectByFolder);
+          "S&elect all thumbnails at same web directory", "", G::SelectByFolder);
     entry("PopupMenu2", 6, "Unselectallthumbnailsatsamewebdirectory2",
           "Unselect all thumbnails at sa&me web directory", "", G::UnselectByFolder);
     separator("PopupMenu2", 7);
@@ -243,7 +245,7 @@ void TestMenuTable::menuEntries_data()
     entry("BasketMenu1", 1, "BasketContinue1", "&Continue", "disabled", G::Continue);
     entry("BasketMenu1", 2, "BasketStop1", "&Stop", "disabled", G::Stop);
     separator("BasketMenu1", 3);
-    entry("BasketMenu1", 4, "BasketClearsubstrings1", "Clea&r substrings");
+    entry("BasketMenu1", 4, "BasketClearsubstrings1", "C&lear substrings");
     entry("BasketMenu1", 5, "BasketDisplaybasketwindow1", "&Display basket window", "ticked");
     separator("BasketMenu1", 6);
     entry("BasketMenu1", 7, "BasketExit1", "&Exit");
@@ -387,6 +389,36 @@ void TestMenuTable::nothingElse()
     auto *holder = w.form->findChild<QWidget *>(place);
     QVERIFY(holder);
     QCOMPARE(holder->actions().size(), count);
+}
+
+// Alt and a letter must run an entry: two shown entries of one menu with the
+// same letter only move between them, and a second "&" in a text makes a
+// letter that does nothing.
+void TestMenuTable::acceleratorsAreUnique()
+{
+    Window w;
+    QVERIFY(w.open());
+    QList<QWidget *> menus;
+    menus << w.form->findChild<QWidget *>(QStringLiteral("MainMenu1"));
+    for (QMenu *menu : w.form->findChildren<QMenu *>())
+        menus << menu;
+    for (QWidget *menu : std::as_const(menus)) {
+        QHash<QChar, QString> taken;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QString text = QString(action->text()).replace(QStringLiteral("&&"), QString());
+            QVERIFY2(text.count(u'&') <= 1, qPrintable(action->text()));
+            const qsizetype at = text.indexOf(u'&');
+            if (at < 0 || at + 1 >= text.size())
+                continue;
+            const QChar letter = text.at(at + 1).toLower();
+            QVERIFY2(!taken.contains(letter),
+                     qPrintable(QStringLiteral("%1: \"%2\" and \"%3\"")
+                                    .arg(menu->objectName(), taken.value(letter), action->text())));
+            taken.insert(letter, action->text());
+        }
+    }
 }
 
 QTEST_MAIN(TestMenuTable)

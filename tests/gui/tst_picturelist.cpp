@@ -15,19 +15,24 @@
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
+#include "views/form2.h"
 #include "views/listviewform.h"
 #include "views/picturedetailview.h"
 #include "views/picturegridview.h"
 #include "views/picturelistmodel.h"
+#include "views/thumbnaildelegate.h"
 #include "views/thumbnailloader.h"
+#include "whilemodal.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -172,6 +177,31 @@ struct Desktop
         }
         return out;
     }
+    // Alt and the menu's letter, then the entry's letter, as typed.
+    void typeMenu(Qt::Key menu, Qt::Key entry) const
+    {
+        // Accelerators work in the active window; a message box that
+        // closed leaves none active on the test's platform.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), menu, Qt::AltModifier);
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        QTest::keyClick(popup, entry);
+    }
+    QStringList filesLeft() const { return QDir(pictures).entryList(QDir::Files, QDir::Name); }
+    void clickSearch() const
+    {
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                          tree()->visualItemRect(form->treeform()->searchNode(0)).center());
+    }
+    void clickCell(int row) const
+    {
+        QAbstractItemView *view =
+            list()->thumbnailsShown() ? static_cast<QAbstractItemView *>(list()->grid()) : list()->listView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(model()->index(row, 0)).center());
+    }
     void clickHeader(int column) const
     {
         QHeaderView *header = list()->listView()->header();
@@ -189,7 +219,11 @@ struct Desktop
     }
 };
 
+enum class DeleteBy { Menu, Key, Drop };
+
 } // namespace
+
+Q_DECLARE_METATYPE(DeleteBy)
 
 class TestPictureList : public QObject
 {
@@ -218,6 +252,17 @@ private Q_SLOTS:
     void userSelectionShowsPicture();
     void liveSearchFillsGrid_data();
     void liveSearchFillsGrid();
+    void openingASearchLeavesTheHistoryActive();
+    void deletingASearchAsks_data();
+    void deletingASearchAsks();
+    void deletingPicturesAsks_data();
+    void deletingPicturesAsks();
+    void keysInTheGridAndList_data();
+    void keysInTheGridAndList();
+    void picturesDragOutAsFiles();
+    void captionsAreCutOnce();
+    void openingWithoutADesktopProgram();
+    void accelerators();
 
 private:
     HttpTestServer m_server;
@@ -320,13 +365,28 @@ void TestPictureList::orderingByColumn()
             out << d.model()->pictureRow(r).Size;
         return out;
     };
-    const auto hasImage = [&d](int column) {
-        return d.model()->headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid();
+    // The arrow of each column: the order it shows, or none (-1); -2 for an
+    // order without its picture.
+    const auto arrows = [&d] {
+        QList<int> out;
+        for (int c = 0; c < PictureListModel::ColumnCount; ++c) {
+            const QVariant order =
+                d.model()->headerData(c, Qt::Horizontal, PictureListModel::HeaderOrderRole);
+            const bool shown = d.model()->headerData(c, Qt::Horizontal, Qt::DecorationRole).isValid();
+            out << (shown != order.isValid() ? -2 : order.isValid() ? order.toInt() : -1);
+        }
+        return out;
     };
+    const auto only = [](int column, Qt::SortOrder order) {
+        QList<int> out(PictureListModel::ColumnCount, -1);
+        out[column] = int(order);
+        return out;
+    };
+    QCOMPARE(arrows(), QList<int>(PictureListModel::ColumnCount, -1));
 
     d.clickHeader(4);
     QCOMPARE(d.list()->indexName(), QStringLiteral("Listview1_SizeIndex"));
-    QVERIFY(hasImage(4));
+    QCOMPARE(arrows(), only(4, Qt::AscendingOrder));
     QList<int> page = sizes();
     QCOMPARE(page.first(), 1000);
     QVERIFY(std::is_sorted(page.begin(), page.end()));
@@ -336,24 +396,37 @@ void TestPictureList::orderingByColumn()
     d.clickHeader(4);
     QCOMPARE(d.list()->currentPage(), 1);
     QCOMPARE(d.list()->indexName(), QStringLiteral("Listview1_SizeIndexDescend"));
-    QVERIFY(!hasImage(4));
+    QCOMPARE(arrows(), only(4, Qt::DescendingOrder));
     page = sizes();
     QCOMPARE(page.first(), 1030);
     QVERIFY(std::is_sorted(page.rbegin(), page.rend()));
     d.click("ToolButton6");
     QCOMPARE(sizes(), QList<int>{1000});
 
-    // "Height" orders nothing: the same order from its first page.
+    // "Height" orders nothing: the same order from its first page, and the
+    // arrow stays where the order is.
     d.clickHeader(6);
     QCOMPARE(d.list()->currentPage(), 1);
     QCOMPARE(d.list()->indexName(), QStringLiteral("Listview1_SizeIndexDescend"));
     QCOMPARE(sizes().first(), 1030);
-    for (int c = 0; c < PictureListModel::ColumnCount; ++c)
-        QVERIFY(!hasImage(c));
+    QCOMPARE(arrows(), only(4, Qt::DescendingOrder));
 
     d.clickHeader(0);
     QCOMPARE(d.list()->indexName(), QStringLiteral("Listview1_OriginalNameIndex"));
     QCOMPARE(d.model()->pictureRow(0).PictureName, SearchFixture::nameOf(0));
+    QCOMPARE(arrows(), only(0, Qt::AscendingOrder));
+
+    // Reopened (as the search tells its display), it shows in the kept
+    // order, with its arrow.
+    d.clickHeader(0);
+    d.form->searchOpened();
+    QCOMPARE(d.list()->indexName(), QStringLiteral("Listview1_OriginalNameIndexDescend"));
+    QCOMPARE(d.model()->pictureRow(0).PictureName, SearchFixture::nameOf(30));
+    QCOMPARE(arrows(), only(0, Qt::DescendingOrder));
+    // A run adds its pictures in saving order, and the header says so.
+    d.form->clearViews();
+    QCOMPARE(arrows(), QList<int>(PictureListModel::ColumnCount, -1));
+    QCOMPARE(d.list()->indexName(), QString());
 }
 
 void TestPictureList::tickingByMouseAndKey()
@@ -522,10 +595,11 @@ void TestPictureList::cellTexts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("bottom");
-    QTest::newRow("19 characters, whole")
-        << QStringLiteral("abcdefghijklmno.jpg") << QStringLiteral("abcdefghijklmno.jpg");
-    QTest::newRow("20 characters, shortened")
-        << QStringLiteral("abcdefghijklmnop.jpg") << QStringLiteral("abcdef...klmnop.jpg");
+    // The whole name: the cell cuts it to its own width (captionsAreCutOnce).
+    QTest::newRow("19 characters") << QStringLiteral("abcdefghijklmno.jpg")
+                                   << QStringLiteral("abcdefghijklmno.jpg");
+    QTest::newRow("40 characters") << QStringLiteral("channel7._13-12-2026_12-06-28_and_more.jpg")
+                                   << QStringLiteral("channel7._13-12-2026_12-06-28_and_more.jpg");
 }
 
 void TestPictureList::cellTexts()
@@ -544,6 +618,7 @@ void TestPictureList::cellTexts()
     const QModelIndex gone = d.model()->index(1, 0);
     QCOMPARE(gone.data(PictureListModel::InfoTextRole).toString(), QStringLiteral("0 x0 b"));
     QVERIFY(!gone.data(PictureListModel::RecognisedRole).toBool());
+    QCOMPARE(gone.data(PictureListModel::ProblemRole).toString(), QStringLiteral("file missing"));
     // The visible cell's picture arrives from the decoding threads.
     QSignalSpy loaded(d.list()->loader(), &ThumbnailLoader::loaded);
     d.list()->grid()->viewport()->repaint();
@@ -652,6 +727,288 @@ void TestPictureList::liveSearchFillsGrid()
     QCOMPARE(d.list()->selectedIndex(), track ? d.model()->rowCount() - 1 : -1);
     // The search's own selections never reload the picture.
     QCOMPARE(displays.size(), 0);
+}
+
+// Clicking a search fills the list, and the list's page used to take the
+// keyboard and with it Edit > Delete: Alt+E, D then deleted the search's
+// first picture, file and all, without a word.
+void TestPictureList::openingASearchLeavesTheHistoryActive()
+{
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(5)));
+    QVERIFY(d.form->trackLatest());
+    QCOMPARE(d.list()->selectedIndex(), 0);
+    QVERIFY(d.tree()->hasFocus());
+    QCOMPARE(d.form->activePane(), TForm1::Pane::HistoryTree);
+
+    d.boxes.setAnswer(QMessageBox::Cancel);
+    d.typeMenu(Qt::Key_E, Qt::Key_D);
+    QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Delete the search \"Pics\" and its 5 pictures?")});
+    QCOMPARE(d.filesLeft().size(), 5);
+    QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), 5);
+    QCOMPARE(d.form->history().count(), 1);
+
+    // Clicking into the list makes it the pane Delete acts on; the question
+    // then names the picture.
+    d.clickCell(2);
+    QCOMPARE(d.form->activePane(), TForm1::Pane::PictureList);
+    d.typeMenu(Qt::Key_E, Qt::Key_D);
+    QCOMPARE(d.boxes.last().text,
+             QStringLiteral("Delete the picture pic02.jpg?\nIts file is removed from the disk."));
+    QCOMPARE(d.filesLeft().size(), 5);
+}
+
+void TestPictureList::deletingASearchAsks_data()
+{
+    QTest::addColumn<DeleteBy>("by");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("searchGoes");
+    QTest::addColumn<int>("filesLeft");
+    QTest::newRow("Edit > Delete: the search and its pictures")
+        << DeleteBy::Menu << int(QMessageBox::Yes) << true << 0;
+    QTest::newRow("Delete key: keep the pictures") << DeleteBy::Key << int(QMessageBox::No) << true << 7;
+    QTest::newRow("Delete key: cancel") << DeleteBy::Key << int(QMessageBox::Cancel) << false << 7;
+    QTest::newRow("dropped on Deleted: keep the pictures")
+        << DeleteBy::Drop << int(QMessageBox::No) << true << 7;
+    QTest::newRow("dropped on Deleted: cancel") << DeleteBy::Drop << int(QMessageBox::Cancel) << false << 7;
+}
+
+// A search is deleted only after a question that names it and its pictures
+// (399 files went after one click), with the choice to keep the pictures.
+void TestPictureList::deletingASearchAsks()
+{
+    QFETCH(DeleteBy, by);
+    QFETCH(int, answer);
+    QFETCH(bool, searchGoes);
+    QFETCH(int, filesLeft);
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(7)));
+    const QString file = d.env.searchFolder() + QStringLiteral("Pics.dat");
+    d.boxes.setAnswer(QMessageBox::StandardButton(answer));
+    switch (by) {
+    case DeleteBy::Menu:
+        d.action("Delete1")->trigger();
+        break;
+    case DeleteBy::Key:
+        QTest::keyClick(d.tree(), Qt::Key_Delete);
+        break;
+    case DeleteBy::Drop: {
+        QMimeData data;
+        data.setData(HistoryTreeView::searchMimeType(), "0");
+        const QPoint at = d.tree()->visualItemRect(d.form->treeform()->deletedNode()).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(d.tree()->viewport(), &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(d.tree()->viewport(), &dropped);
+        break;
+    }
+    }
+    QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Delete the search \"Pics\" and its 7 pictures?")});
+    QCOMPARE(d.form->history().count(), searchGoes ? 0 : 1);
+    QCOMPARE(QFile::exists(file), !searchGoes);
+    QCOMPARE(d.filesLeft().size(), filesLeft);
+    if (!searchGoes) {
+        QCOMPARE(d.model()->rowCount(), 7);
+        QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), 7);
+    }
+}
+
+void TestPictureList::deletingPicturesAsks_data()
+{
+    QTest::addColumn<DeleteBy>("by");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Edit > Delete, yes") << DeleteBy::Menu << QList<int>{2} << int(QMessageBox::Yes)
+                                        << QStringLiteral("Delete the picture pic02.jpg?");
+    QTest::newRow("Delete key, no") << DeleteBy::Key << QList<int>{2} << int(QMessageBox::No)
+                                    << QStringLiteral("Delete the picture pic02.jpg?");
+    QTest::newRow("three selected, Delete key, yes")
+        << DeleteBy::Key << QList<int>{1, 3, 4} << int(QMessageBox::Yes)
+        << QStringLiteral("Delete the 3 selected pictures?");
+    QTest::newRow("dropped on Deleted, no") << DeleteBy::Drop << QList<int>{2} << int(QMessageBox::No)
+                                            << QStringLiteral("Delete the picture pic02.jpg?");
+}
+
+void TestPictureList::deletingPicturesAsks()
+{
+    QFETCH(DeleteBy, by);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(6)));
+    d.clickCell(rows.first());
+    for (int row : rows.mid(1)) {
+        QAbstractItemView *grid = d.list()->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          grid->visualRect(d.model()->index(row, 0)).center());
+    }
+    QCOMPARE(d.list()->selectedRows(), rows);
+    d.boxes.setAnswer(QMessageBox::StandardButton(answer));
+    switch (by) {
+    case DeleteBy::Menu:
+        d.action("Delete1")->trigger();
+        break;
+    case DeleteBy::Key:
+        QTest::keyClick(d.list()->grid(), Qt::Key_Delete);
+        break;
+    case DeleteBy::Drop:
+        d.dropRowOn(rows.first(), d.form->treeform()->deletedNode());
+        break;
+    }
+    QCOMPARE(d.boxes.texts().size(), 1);
+    QVERIFY2(d.boxes.last().text.startsWith(question), qPrintable(d.boxes.last().text));
+    const bool gone = answer == QMessageBox::Yes;
+    QStringList expected;
+    for (int i = 0; i < 6; ++i) {
+        if (!gone || !rows.contains(i))
+            expected << SearchFixture::nameOf(i);
+    }
+    QCOMPARE(d.filesLeft(), expected);
+    QCOMPARE(d.pageNames(), expected);
+    QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), expected.size());
+    QCOMPARE(d.form->history().count(), 1);
+}
+
+void TestPictureList::keysInTheGridAndList_data()
+{
+    QTest::addColumn<bool>("thumbnails");
+    QTest::newRow("grid") << true;
+    QTest::newRow("list") << false;
+}
+
+// The grid and the list as the keyboard uses them: the arrows move, Space
+// ticks in a thumbnails search, Ctrl+A selects the page, Return opens the
+// picture in full screen (where Left and Right step on).
+void TestPictureList::keysInTheGridAndList()
+{
+    QFETCH(bool, thumbnails);
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(8, 1)));
+    if (!thumbnails)
+        d.form->showList();
+    QAbstractItemView *view =
+        thumbnails ? static_cast<QAbstractItemView *>(d.list()->grid()) : d.list()->listView();
+    d.clickCell(0);
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, thumbnails ? Qt::Key_Right : Qt::Key_Down);
+    QCOMPARE(d.list()->selectedRows(), QList<int>{1});
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(d.tickedNames(), QStringList{SearchFixture::nameOf(1)});
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(d.tickedNames(), QStringList());
+    // A thumbnails search offers no Delete: the key asks nothing.
+    QTest::keyClick(view, Qt::Key_Delete);
+    QVERIFY(d.boxes.texts().isEmpty());
+
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(d.list()->selectedRows().size(), 8);
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(d.tickedNames().size(), 8);
+
+    d.clickCell(5);
+    int opened = -1;
+    int afterRight = -1;
+    int afterLeft = -1;
+    QVERIFY(whileModal([&] { QTest::keyClick(view, Qt::Key_Return); },
+                       [&](QDialog *dialog) {
+                           auto *fs = qobject_cast<TForm2 *>(dialog);
+                           QVERIFY(fs);
+                           opened = fs->currentIndex();
+                           QTest::keyClick(fs, Qt::Key_Right);
+                           afterRight = fs->currentIndex();
+                           QTest::keyClick(fs, Qt::Key_Left);
+                           QTest::keyClick(fs, Qt::Key_Left);
+                           afterLeft = fs->currentIndex();
+                           QTest::keyClick(fs, Qt::Key_Escape);
+                       }));
+    QCOMPARE(opened, 5);
+    QCOMPARE(afterRight, 6);
+    QCOMPARE(afterLeft, 4);
+}
+
+// Selected pictures drag out of both views as their files, for a file
+// manager or any program, beside the private row for "Deleted".
+void TestPictureList::picturesDragOutAsFiles()
+{
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(4)));
+    d.clickCell(1);
+    QTest::mouseClick(d.list()->grid()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      d.list()->grid()->visualRect(d.model()->index(3, 0)).center());
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(d.list()->grid()),
+                                    static_cast<QAbstractItemView *>(d.list()->listView())}) {
+        QVERIFY(view->dragEnabled());
+        QCOMPARE(view->dragDropMode(), QAbstractItemView::DragOnly);
+        std::unique_ptr<QMimeData> data(d.model()->mimeData(view->selectionModel()->selectedIndexes()));
+        QVERIFY(data->hasFormat(QStringLiteral("text/uri-list")));
+        QCOMPARE(data->urls(), (QList<QUrl>{QUrl::fromLocalFile(d.pictures + SearchFixture::nameOf(1)),
+                                            QUrl::fromLocalFile(d.pictures + SearchFixture::nameOf(3))}));
+        QVERIFY(data->hasFormat(HistoryTreeView::pictureMimeType()));
+    }
+}
+
+// Saved names start with what tells them apart and end in a time stamp: a
+// cut that kept only the tail showed five cells alike ("channe...28.png").
+void TestPictureList::captionsAreCutOnce()
+{
+    // The room under a cell of the default thumbnail width (100 pixels).
+    const QFontMetrics metrics(ThumbnailDelegate::cellFont());
+    const int width = 98;
+    QStringList captions;
+    for (int i : {1, 2, 10, 11, 12}) {
+        const QString name = QStringLiteral("channel%1_13-12-2026_12-06-28.png").arg(i);
+        const QString caption = ThumbnailDelegate::caption(name, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(caption) <= width, qPrintable(caption));
+        QVERIFY2(caption.startsWith(QStringLiteral("channel%1").arg(i)), qPrintable(caption));
+        QVERIFY2(caption.endsWith(QStringLiteral(".png")), qPrintable(caption));
+        QCOMPARE(caption.count(QChar(0x2026)), 1);
+        captions << caption;
+    }
+    QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), 5);
+    // A name that fits stays whole; a long one without a time stamp keeps its
+    // start and ending; one with neither keeps its start.
+    QCOMPARE(ThumbnailDelegate::caption(QStringLiteral("a.png"), metrics, width), QStringLiteral("a.png"));
+    const QString plain =
+        ThumbnailDelegate::caption(QStringLiteral("a_long_picture_name_here.jpeg"), metrics, width);
+    QVERIFY2(plain.startsWith(QStringLiteral("a_lo")) && plain.endsWith(QStringLiteral("\u2026.jpeg")),
+             qPrintable(plain));
+    const QString query = ThumbnailDelegate::caption(QStringLiteral("show.php?id=123456789"), metrics, width);
+    QVERIFY2(query.startsWith(QStringLiteral("show.")) && query.endsWith(QChar(0x2026)), qPrintable(query));
+}
+
+// A double click opens the picture with the desktop's program; without one
+// the user is told, not only standard error.
+void TestPictureList::openingWithoutADesktopProgram()
+{
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(3)));
+    d.form->showList();
+    QTemporaryDir nothing;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(nothing.path()));
+    PictureDetailView *view = d.list()->listView();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(d.model()->index(1, 0)).center());
+    qputenv("PATH", path);
+    QCOMPARE(d.boxes.texts().size(), 1);
+    QVERIFY2(d.boxes.last().text.startsWith(QStringLiteral("No program of this desktop opens pic01.jpg.")),
+             qPrintable(d.boxes.last().text));
+}
+
+// Alt+E, S runs "Select" (two entries of the Edit menu had "S").
+void TestPictureList::accelerators()
+{
+    Desktop d;
+    QVERIFY(d.openSearch(SearchFixture::of(4, 1)));
+    d.clickCell(2);
+    QVERIFY(d.action("Select1")->isEnabled());
+    d.typeMenu(Qt::Key_E, Qt::Key_S);
+    QCOMPARE(d.tickedNames(), QStringList{SearchFixture::nameOf(2)});
+    QVERIFY(!QApplication::activePopupWidget());
+    d.typeMenu(Qt::Key_E, Qt::Key_U);
+    QCOMPARE(d.tickedNames(), QStringList());
 }
 
 QTEST_MAIN(TestPictureList)

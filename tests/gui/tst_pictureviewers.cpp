@@ -9,6 +9,7 @@
 #include "views/form2.h"
 #include "views/image2form.h"
 #include "views/imageenview.h"
+#include "views/picturekind.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -56,6 +59,11 @@ struct Pictures
     {
         return write(name, TestImages::gif(w, h, seed));
     }
+    QString webp(const QString &name, int w, int h, int seed = 0) const
+    {
+        return write(name, TestImages::webp(w, h, seed));
+    }
+    QString avif(const QString &name, int w, int h) const { return write(name, TestImages::avif(w, h)); }
     QString missing(const QString &name) const { return dir.filePath(name); }
 };
 
@@ -123,14 +131,17 @@ struct FullScreen
     {
         return QTest::qWaitFor([this] { return !form->isDecoding(); }, DecodeTimeout);
     }
-    void key(Qt::Key key) { QTest::keyClick(form.get(), key); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(form.get(), key, modifiers);
+    }
     QLabel *image1() const { return form->findChild<QLabel *>(QStringLiteral("Image1")); }
     QScrollBar *hbar() const { return form->scrollBox()->horizontalScrollBar(); }
     QScrollBar *vbar() const { return form->scrollBox()->verticalScrollBar(); }
     QAction *entry(const char *name) const { return form->findChild<QAction *>(QString::fromLatin1(name)); }
 };
 
-enum class CloseBy { Escape, DoubleClick, ExitEntry };
+enum class CloseBy { Escape, ExitEntry };
 
 } // namespace
 
@@ -144,18 +155,21 @@ private Q_SLOTS:
     void showPictureFile_data();
     void showPictureFile();
     void blankPicture();
-    void undecodablePictureShowsNothing();
+    void undecodablePictureSaysWhy();
     void originalSizeAndFit_data();
     void originalSizeAndFit();
     void smoothOnScreen_data();
     void smoothOnScreen();
     void mouseModes();
+    void zoomKeysAndWheel();
     void resizeReloadsThePicture();
     void savedPicturesArePacedAndTheNewestWins();
 
     void pictureKind_data();
     void pictureKind();
+    void kindByBytesNotName();
     void fullScreenPaging();
+    void fullScreenKeysAndFit();
     void fullScreenPageUpAtFirstAndArrows();
     void fullScreenPlacement_data();
     void fullScreenPlacement();
@@ -228,7 +242,7 @@ void TestPictureViewers::blankPicture()
     QVERIFY(!w.view()->hasPicture());
 }
 
-void TestPictureViewers::undecodablePictureShowsNothing()
+void TestPictureViewers::undecodablePictureSaysWhy()
 {
     Pictures pictures;
     const QString good = pictures.jpeg(QStringLiteral("good.jpg"), 50, 40);
@@ -239,30 +253,46 @@ void TestPictureViewers::undecodablePictureShowsNothing()
     const QString broken =
         pictures.write(QStringLiteral("broken.jpg"), QByteArray("\xff\xd8\xff\xe0", 4) + garbage);
     const QString noise = pictures.write(QStringLiteral("noise.JPG"), garbage);
+    const struct
+    {
+        QString path;
+        QString says;
+    } bad[] = {{broken, QStringLiteral("broken.jpg is in the JPEG format but cannot be read")},
+               {noise, QStringLiteral("noise.JPG holds no picture")}};
 
+    // Not a blank view, which would look like a picture still coming: it says why.
     PictureWindow w;
     QVERIFY(w.exposed());
-    for (const QString &bad : {broken, noise}) {
+    for (const auto &b : bad) {
         QVERIFY(w.show(good));
         QVERIFY(w.view()->hasPicture());
+        QVERIFY(w.view()->message().isEmpty());
         QSignalSpy loaded(w.view(), &ImageEnView::fileLoaded);
-        w.form.showPictureFile(bad);
+        w.form.showPictureFile(b.path);
         QVERIFY(loaded.wait(DecodeTimeout));
         QCOMPARE(loaded.first().at(1).toBool(), false);
         QVERIFY(!w.view()->hasPicture());
+        QVERIFY2(w.view()->message().startsWith(b.says), qPrintable(w.view()->message()));
         w.form.fitPicture();
         w.view()->viewport()->repaint();
     }
 
-    // The full-screen viewer keeps what it showed.
+    // The full-screen viewer says it in the middle of the screen.
     FullScreen fs({good, broken, noise}, 0);
     QVERIFY(fs.settled());
     QCOMPARE(fs.form->shownIndex(), 0);
-    fs.key(Qt::Key_PageDown);
+    QVERIFY(fs.form->message().isEmpty());
     fs.key(Qt::Key_PageDown);
     QVERIFY(fs.settled());
-    QCOMPARE(fs.form->currentIndex(), 2);
-    QCOMPARE(fs.form->shownIndex(), 0);
+    QCOMPARE(fs.form->shownIndex(), 1);
+    QVERIFY(fs.form->message().startsWith(bad[0].says));
+    QVERIFY(!fs.image1()->isVisible());
+    fs.key(Qt::Key_PageDown);
+    QVERIFY(fs.settled());
+    QVERIFY(fs.form->message().startsWith(bad[1].says));
+    fs.key(Qt::Key_Home);
+    QVERIFY(fs.settled());
+    QVERIFY(fs.form->message().isEmpty());
     QCOMPARE(fs.image1()->size(), QSize(50, 40));
 }
 
@@ -415,6 +445,46 @@ void TestPictureViewers::mouseModes()
     QCOMPARE(view.mouseInteract(), ImageEnView::MouseInteract::Scroll);
 }
 
+// Ctrl with the wheel and + and - zoom about the pointer; F fits.
+void TestPictureViewers::zoomKeysAndWheel()
+{
+    Pictures pictures;
+    PictureWindow w;
+    QVERIFY(w.exposed());
+    QVERIFY(w.show(pictures.png(QStringLiteral("big.png"), 1200, 900)));
+    ImageEnView &view = *w.view();
+    QWidget *vp = view.viewport();
+    const QPoint at(vp->width() / 3, vp->height() / 4);
+    const auto pictureAt = [&view](const QPoint &p) {
+        const QRect r = view.pictureRect();
+        return QPointF(p - r.topLeft()) / (view.zoom() / 100.0);
+    };
+    const QPointF before = pictureAt(at);
+    QWheelEvent wheel(QPointF(at), QPointF(vp->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vp, &wheel);
+    QVERIFY(view.zoom() > 100.0);
+    const QPointF after = pictureAt(at);
+    QVERIFY2(qAbs(after.x() - before.x()) < 1.5 && qAbs(after.y() - before.y()) < 1.5,
+             "the point under the pointer stays under it");
+    // Without Ctrl the wheel scrolls and leaves the zoom.
+    const double zoomed = view.zoom();
+    QWheelEvent scroll(QPointF(at), QPointF(vp->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(vp, &scroll);
+    QCOMPARE(view.zoom(), zoomed);
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Minus);
+    QVERIFY(view.zoom() < zoomed);
+    const double out = view.zoom();
+    QTest::keyClick(&view, Qt::Key_Plus);
+    QVERIFY(view.zoom() > out);
+    QTest::keyClick(&view, Qt::Key_F);
+    QVERIFY(qAbs(view.zoom() - expectedFitZoom(view)) < 1e-6);
+    QVERIFY(fitsExactly(view));
+}
+
 void TestPictureViewers::resizeReloadsThePicture()
 {
     Pictures pictures;
@@ -454,28 +524,74 @@ void TestPictureViewers::savedPicturesArePacedAndTheNewestWins()
 
 void TestPictureViewers::pictureKind_data()
 {
-    using K = TForm2::PictureKind;
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<K>("kind");
-    QTest::newRow("jpg") << "/p/a.jpg" << K::Jpeg;
-    QTest::newRow("JPEG") << "/p/a.JPEG" << K::Jpeg;
-    QTest::newRow("Jpg") << "/p/a.Jpg" << K::Jpeg;
-    QTest::newRow("Gif") << "/p/a.Gif" << K::Gif;
-    QTest::newRow("png") << "/p/a.png" << K::Png;
-    // Only the last characters count, not a dot.
-    QTest::newRow("no dot") << "/p/photojpg" << K::Jpeg;
-    QTest::newRow("bmp") << "/p/a.bmp" << K::None;
-    QTest::newRow("jpe") << "/p/a.jpe" << K::None;
-    QTest::newRow("kind in the middle") << "/p/a.png.txt" << K::None;
-    QTest::newRow("question mark") << "/p/show?id=3.jpg" << K::None;
-    QTest::newRow("empty") << "" << K::None;
+    using F = PictureKind::Format;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<F>("format");
+    QTest::addColumn<bool>("readable");
+    // Names as saved pictures get them: a time stamp where the ending was,
+    // an ending that lies, none at all.
+    QTest::newRow("WebP, time stamp after the dot")
+        << "w1._13-12-2026_12-06-31webp" << TestImages::webp(30, 20) << F::Webp << true;
+    QTest::newRow("PNG named .jpg") << "a.jpg" << TestImages::png(30, 20) << F::Png << true;
+    QTest::newRow("JPEG without an ending") << "photo" << TestImages::jpeg(30, 20) << F::Jpeg << true;
+    QTest::newRow("GIF named .Gif") << "a.Gif" << TestImages::gif(30, 20) << F::Gif << true;
+    QTest::newRow("AVIF: no reader here")
+        << "a._13-12-2026_12-06-31avif" << TestImages::avif(30, 20) << F::Avif << false;
+    QTest::newRow("text named .jpg") << "page.jpg" << QByteArray("<html>not a picture</html>") << F::Unknown
+                                     << false;
+    QTest::newRow("gone") << "gone.png" << QByteArray() << F::Missing << false;
 }
 
 void TestPictureViewers::pictureKind()
 {
-    QFETCH(QString, path);
-    QFETCH(TForm2::PictureKind, kind);
-    QCOMPARE(TForm2::pictureKind(path), kind);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(PictureKind::Format, format);
+    QFETCH(bool, readable);
+    QVERIFY(!TestImages::webp(2, 2).isEmpty());
+    Pictures pictures;
+    const QString path = bytes.isEmpty() ? pictures.missing(name) : pictures.write(name, bytes);
+    const PictureKind kind = PictureKind::of(path);
+    QCOMPARE(kind.format, format);
+    QCOMPARE(kind.readable, readable);
+}
+
+// The saved names of today's runs ("w1._13-12-2026_12-06-31webp") end in a
+// time stamp: the viewers read what the bytes are, and say when this system
+// cannot show it.
+void TestPictureViewers::kindByBytesNotName()
+{
+    Pictures pictures;
+    const QString webp = pictures.webp(QStringLiteral("w1._13-12-2026_12-06-31webp"), 90, 70);
+    const QString pngAsJpg = pictures.png(QStringLiteral("p._13-12-2026_12-06-32jpg"), 80, 60);
+    const QString avif = pictures.avif(QStringLiteral("a1._13-12-2026_12-06-33avif"), 64, 48);
+
+    FullScreen fs({webp, pngAsJpg, avif}, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(fs.form.get()));
+    QVERIFY(fs.settled());
+    QCOMPARE(fs.form->shownIndex(), 0);
+    QVERIFY(fs.image1()->isVisible());
+    QCOMPARE(fs.image1()->pixmap().size(), QSize(90, 70));
+    fs.key(Qt::Key_PageDown);
+    QVERIFY(fs.settled());
+    QCOMPARE(fs.form->shownIndex(), 1);
+    QCOMPARE(fs.image1()->pixmap().size(), QSize(80, 60));
+    fs.key(Qt::Key_PageDown);
+    QVERIFY(fs.settled());
+    QCOMPARE(fs.form->shownIndex(), 2);
+    QVERIFY(!fs.image1()->isVisible());
+    QCOMPARE(fs.form->message(),
+             QStringLiteral(
+                 "a1._13-12-2026_12-06-33avif is in the AVIF format, which this system has no reader for."));
+
+    PictureWindow w;
+    QVERIFY(w.exposed());
+    QVERIFY(w.show(webp));
+    QCOMPARE(w.view()->pictureSize(), QSize(90, 70));
+    QVERIFY(w.show(avif));
+    QVERIFY(!w.view()->hasPicture());
+    QCOMPARE(w.view()->message(), fs.form->message());
 }
 
 void TestPictureViewers::fullScreenPaging()
@@ -503,9 +619,10 @@ void TestPictureViewers::fullScreenPaging()
         int shown;
         QSize size;
     };
-    // Past the "?" path and the missing file the screen keeps picture 2.
+    // A "?" in the name is a name like any other; the missing file is said
+    // to be gone. An empty size: no picture on the screen.
     const QList<Step> steps = {
-        {3, 2, QSize(80, 60)}, {4, 2, QSize(80, 60)}, {5, 5, QSize(60, 40)}, {5, 5, QSize(60, 40)}};
+        {3, 3, QSize(70, 50)}, {4, 4, QSize()}, {5, 5, QSize(60, 40)}, {5, 5, QSize(60, 40)}};
     for (const Step &step : steps) {
         const int shownBefore = fs.form->shownIndex();
         const qint64 before = fs.image1()->pixmap().cacheKey();
@@ -513,8 +630,12 @@ void TestPictureViewers::fullScreenPaging()
         QVERIFY(fs.settled());
         QCOMPARE(fs.form->currentIndex(), step.current);
         QCOMPARE(fs.form->shownIndex(), step.shown);
-        QCOMPARE(fs.image1()->size(), step.size);
-        // Where nothing new is shown (and at the last Page Down) the screen is untouched.
+        QCOMPARE(fs.image1()->isVisible(), step.size.isValid());
+        if (step.size.isValid())
+            QCOMPARE(fs.image1()->size(), step.size);
+        else
+            QVERIFY(fs.form->message().startsWith(QStringLiteral("The file 4.png is gone")));
+        // At the last Page Down the screen is untouched.
         if (step.shown == shownBefore)
             QCOMPARE(fs.image1()->pixmap().cacheKey(), before);
     }
@@ -537,6 +658,57 @@ void TestPictureViewers::fullScreenPaging()
     QCOMPARE(fs.form->shownIndex(), 2);
 }
 
+// Left and Right step as Page Up and Page Down do, Home and End go to the
+// ends of the page; F and a double click switch between the pictures' own
+// size and the screen's, and the choice stays for the next opening.
+void TestPictureViewers::fullScreenKeysAndFit()
+{
+    Pictures pictures;
+    const QStringList paths = {
+        pictures.png(QStringLiteral("0.png"), 3000, 100), pictures.png(QStringLiteral("1.png"), 50, 40),
+        pictures.png(QStringLiteral("2.png"), 100, 3000), pictures.png(QStringLiteral("3.png"), 60, 30)};
+    const auto ownSize = qScopeGuard([] { TForm2::setFitByDefault(false); });
+    auto fs = std::make_unique<FullScreen>(paths, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(fs->form.get()));
+    fs->form->setFitToScreen(false);
+    QVERIFY(fs->settled());
+    const auto step = [&fs](Qt::Key key, int expected) {
+        fs->key(key);
+        return fs->settled() && fs->form->currentIndex() == expected && fs->form->shownIndex() == expected;
+    };
+    QVERIFY(step(Qt::Key_Right, 2));
+    QVERIFY(step(Qt::Key_Right, 3));
+    QVERIFY(step(Qt::Key_Right, 3));
+    QVERIFY(step(Qt::Key_Home, 0));
+    QVERIFY(step(Qt::Key_Left, 0));
+    QVERIFY(step(Qt::Key_End, 3));
+    QVERIFY(step(Qt::Key_Left, 2));
+    QVERIFY(step(Qt::Key_Home, 0));
+
+    // Own size: the wide picture runs off the screen and scrolls.
+    const QSize client = fs->form->scrollBox()->maximumViewportSize();
+    QCOMPARE(fs->image1()->size(), QSize(3000, 100));
+    fs->key(Qt::Key_F);
+    QVERIFY(fs->form->fitToScreen());
+    QCOMPARE(fs->image1()->width(), client.width());
+    QCOMPARE(fs->hbar()->maximum(), 0);
+    QVERIFY(step(Qt::Key_Right, 1));
+    // Small pictures grow to the screen too.
+    QCOMPARE(fs->image1()->size(), QSize(50, 40).scaled(client, Qt::KeepAspectRatio));
+    QTest::mouseDClick(fs->image1(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!fs->form->fitToScreen());
+    QCOMPARE(fs->image1()->size(), QSize(50, 40));
+    QTest::mouseDClick(fs->form->scrollBox()->widget(), Qt::LeftButton, {}, QPoint(3, 3));
+    QVERIFY(fs->form->fitToScreen());
+    QVERIFY(fs->form->isVisible());
+
+    fs = std::make_unique<FullScreen>(paths, 2);
+    QVERIFY(QTest::qWaitForWindowExposed(fs->form.get()));
+    QVERIFY(fs->settled());
+    QVERIFY(fs->form->fitToScreen());
+    QCOMPARE(fs->image1()->height(), client.height());
+}
+
 void TestPictureViewers::fullScreenPageUpAtFirstAndArrows()
 {
     Pictures pictures;
@@ -550,19 +722,21 @@ void TestPictureViewers::fullScreenPageUpAtFirstAndArrows()
     QScrollBar *v = fs.vbar();
     QVERIFY(h->maximum() > 0 && v->maximum() > 0);
 
-    fs.key(Qt::Key_Right);
-    fs.key(Qt::Key_Right);
+    // Across, the arrows step through the page; with Shift they scroll.
+    fs.key(Qt::Key_Right, Qt::ShiftModifier);
+    fs.key(Qt::Key_Right, Qt::ShiftModifier);
     fs.key(Qt::Key_Down);
     QCOMPARE(h->value(), 4 * h->singleStep());
     QCOMPARE(v->value(), 2 * v->singleStep());
-    fs.key(Qt::Key_Left);
+    fs.key(Qt::Key_Left, Qt::ShiftModifier);
     fs.key(Qt::Key_Down);
     fs.key(Qt::Key_Up);
     QCOMPARE(h->value(), 2 * h->singleStep());
     QCOMPARE(v->value(), 2 * v->singleStep());
 
-    // Page Up on the first picture does nothing, not even scroll home.
+    // Page Up and Left on the first picture do nothing, not even scroll home.
     fs.key(Qt::Key_PageUp);
+    fs.key(Qt::Key_Left);
     QVERIFY(fs.settled());
     QCOMPARE(fs.form->currentIndex(), 0);
     QCOMPARE(h->value(), 2 * h->singleStep());
@@ -633,7 +807,6 @@ void TestPictureViewers::fullScreenCloses_data()
 {
     QTest::addColumn<CloseBy>("by");
     QTest::newRow("Esc") << CloseBy::Escape;
-    QTest::newRow("double click on the picture") << CloseBy::DoubleClick;
     QTest::newRow("E&xit") << CloseBy::ExitEntry;
 }
 
@@ -648,9 +821,6 @@ void TestPictureViewers::fullScreenCloses()
     switch (by) {
     case CloseBy::Escape:
         fs.key(Qt::Key_Escape);
-        break;
-    case CloseBy::DoubleClick:
-        QTest::mouseDClick(fs.image1(), Qt::LeftButton, {}, QPoint(50, 50));
         break;
     case CloseBy::ExitEntry:
         fs.entry("Exit1")->trigger();

@@ -165,7 +165,6 @@ private Q_SLOTS:
         QTest::newRow("differs in case") << own.toUpper() + rest << 1 << newer(ownVersionString().toUpper());
         const QString blanks = ownVersionString().replace(u' ', QStringLiteral("  "));
         QTest::newRow("differs in blanks") << blanks.toUtf8() + rest << 1 << newer(blanks);
-        QTest::newRow("no bar") << own << -1 << QStringList();
     }
     void versionAnswers()
     {
@@ -188,6 +187,42 @@ private Q_SLOTS:
         QCOMPARE(watch.result.downloadShown, page == 1);
         QCOMPARE(watch.result.closeText, page == 0 ? QStringLiteral("&Ok") : QStringLiteral("&Cancel"));
         QVERIFY(m_recorder.urls.isEmpty());
+    }
+
+    // A check that brings nothing says why, as a warning; only a cancel is silent.
+    void failedCheckSaysWhy_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QByteArray>("body"); // empty: no document at all (404)
+        QTest::addColumn<QString>("says");
+        QTest::newRow("404") << m_server.url(QStringLiteral("/updates/")) << QByteArray()
+                             << QStringLiteral("HTTP status 404");
+        QTest::newRow("nobody listens") << QStringLiteral("http://127.0.0.1:1/") << QByteArray()
+                                        << QStringLiteral("could not be reached");
+        QTest::newRow("no version in the answer")
+            << m_server.url(QStringLiteral("/updates/")) << ownVersionString().toUtf8()
+            << QStringLiteral("holds no version information");
+    }
+    void failedCheckSaysWhy()
+    {
+        QFETCH(QString, server);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, says);
+        if (body.isEmpty()) {
+            HttpTestServer::Response missing;
+            missing.status = 404;
+            m_server.setRoute(QStringLiteral("/updates/ver2003.txt"), missing);
+        } else {
+            serve(body);
+        }
+        SettingsStore().setValue(QStringLiteral("versionserver"), server);
+        ModalWatcher watch;
+        action("Checklatestversion1")->trigger();
+        SettingsStore().setValue(QStringLiteral("versionserver"), m_server.url(QStringLiteral("/updates/")));
+        QVERIFY(!watch.result.shown);
+        QCOMPARE(m_boxes.texts().size(), 2);
+        QCOMPARE(m_boxes.last().icon, QMessageBox::Warning);
+        QVERIFY2(m_boxes.last().text.contains(says), qPrintable(m_boxes.last().text));
     }
 
     void downloadNowOpensTheAddress()

@@ -24,10 +24,14 @@ void UpdateCommands::checkLatestVersion()
         return;
     const UpdateAddresses addresses = UpdateAddresses::load();
     TcheckForm5 check(VersionCheck::documentAddress(addresses.versionserver), m_window);
-    // A failed or cancelled check says nothing: the user asked for news, and
-    // there is none. Only an answer with a download address accepts the window.
-    if (check.exec() != QDialog::Accepted)
+    // Only an answer with a download address accepts the window. A failure
+    // is told: a check that ends in silence looks like a command that did
+    // nothing. A cancel is the user's own doing and needs no words.
+    if (check.exec() != QDialog::Accepted) {
+        if (!check.check().wasCancelled() && !check.check().failureText().isEmpty())
+            programMessage(m_window, QMessageBox::Warning, check.check().failureText());
         return;
+    }
     Tresultform result(check.answer(), ownVersionString(), m_window);
     result.exec();
 }
