@@ -241,18 +241,16 @@ void CrawlEngine::rememberAddress(const QString &address)
 
 void CrawlEngine::takeLoginFromAddress(QString &address)
 {
-    // "user:password@" typed into the address is a login: it goes where
-    // logins are kept (the search's login settings) and nowhere else, not
-    // into the address history, the record's address or any address found
-    // from it.
+    // "user:password@" typed into the address is a login for this run only:
+    // it is kept in memory and nowhere else, not in the address history, the
+    // record, the settings or any address found from it. A login to keep
+    // belongs in the login settings.
     const QUrl url(address, QUrl::TolerantMode);
+    m_typedLogin = {};
     if (url.userName().isEmpty())
         return;
-    Settings &s = settings();
-    s.login = true;
-    s.loginUser = url.userName();
-    s.loginPassword = url.password();
     address = withoutUserInfo(address);
+    m_typedLogin = {address, url.userName(), url.password()};
 }
 
 bool CrawlEngine::checkStart(int mode, QString &address)
@@ -507,10 +505,11 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     // A start address typed with "user:password@" must not hand them to every
     // site it links to, and an https page is not named to plain http.
     request.referrer = refererFor(s.referrer, record.address);
-    request.login = set.login;
+    const bool typed = !set.login && !m_typedLogin.user.isEmpty();
+    request.login = set.login || typed;
     request.loginOrigin = m_loginOrigin;
-    request.user = set.loginUser;
-    request.password = set.loginPassword;
+    request.user = typed ? m_typedLogin.user : set.loginUser;
+    request.password = typed ? m_typedLogin.password : set.loginPassword;
     request.proxy = set.proxy;
     request.proxyHost = set.proxyAddress;
     request.proxyPort = quint16(set.proxyPort.toUInt());
@@ -1330,6 +1329,8 @@ bool CrawlEngine::continueRun()
         m_search.select(selected);
     if (m_search.node() != selected)
         return false;
+    if (m_typedLogin.startAddress != state().startAddress)
+        m_typedLogin = {};
     // The record's sub-folder gets the checks a typed one gets.
     const QString problem = subdirectoryProblem(settings().subdirectory);
     if (!problem.isEmpty()) {

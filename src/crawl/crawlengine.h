@@ -176,6 +176,15 @@ private:
     QString m_pictureFolder;
     QString m_pendingName;
     QString m_nextUrlInclude;
+    // A login typed into the start address: for that search's runs in this
+    // program only.
+    struct TypedLogin
+    {
+        QString startAddress;
+        QString user;
+        QString password;
+    };
+    TypedLogin m_typedLogin;
     QString m_lastRunError;
     RunLimits m_limits;
     AdmissionRules m_rules;

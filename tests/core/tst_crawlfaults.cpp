@@ -5,6 +5,7 @@
 
 #include "platform/httpcli.h"
 #include "platform/settingsstore.h"
+#include "settings/textrules.h"
 #include "sites/addresshistory.h"
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"
@@ -221,17 +222,24 @@ private Q_SLOTS:
             QVERIFY2(!referer.contains("secret") && !referer.contains('@'), referer.constData());
         }
         QVERIFY(withReferer > 0);
-        // Nor into any file: the address history, the record, the rows. They
-        // are the search's login now, kept as logins are.
-        QCOMPARE(h.settings.loginUser, QStringLiteral("ann"));
-        QCOMPARE(h.settings.loginPassword, QStringLiteral("secret"));
+        // Nor into any file: the address history, the record, the rows, the
+        // settings (plain, or complemented as the settings keep logins).
+        QVERIFY(!h.settings.login);
+        h.search->setModified(true);
         h.search->writeBack();
         h.history.save();
+        {
+            SettingsStore store;
+            h.settings.saveSearchSettings(store);
+        }
+        const QByteArray complemented = byteComplement("secret");
         QDirIterator files(h.env.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile f(files.next());
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QVERIFY2(!f.readAll().contains("ann:secret"), qPrintable(f.fileName()));
+            const QByteArray content = f.readAll();
+            QVERIFY2(!content.contains("secret") && !content.contains(complemented),
+                     qPrintable(f.fileName()));
         }
         QVERIFY(h.engine->startAddress().startsWith(QStringLiteral("http://127.0.0.1:")));
     }
