@@ -332,8 +332,8 @@ bool CurrentSearch::create(int mode, QString *error)
             break;
         m_lock.release();
         // Only another search's database passes for a name taken meanwhile;
-        // anything else there is a fault to report.
-        if (!QFileInfo(file).isFile() || tries >= MaxNameTries) {
+        // anything else (a full disk, a folder of that name) is a fault to report.
+        if (!m_db.nameTaken() || tries >= MaxNameTries) {
             // Making it closed the search that was open.
             m_history.setCurrent(-1);
             *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + m_db.lastError();

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 QVariantList PictureRow::values() const
 {
@@ -101,8 +102,12 @@ void SearchDatabase::close()
 bool SearchDatabase::create(const QString &path)
 {
     close();
-    if (!m_db.create(path))
+    m_nameTaken = false;
+    m_createError.clear();
+    if (!m_db.create(path)) {
+        m_nameTaken = QFileInfo(path).isFile();
         return false;
+    }
     using F = FieldDef;
     const auto S = FieldType::String;
     const auto I = FieldType::Integer;
@@ -143,16 +148,23 @@ bool SearchDatabase::create(const QString &path)
         m_db.createIndex(QStringLiteral("Listview1_HeightIndex"), QStringLiteral("T_Listview1"),
                          QStringLiteral("Height")) &&
         m_db.commit() && m_db.endCreation();
-    if (!ok) {
-        m_db.close();
+    if (!ok || !bindTables()) {
+        // The file made here holds nothing (a full disk, most likely): it
+        // goes, rather than stand for a search that never was.
+        const QString error = m_db.lastError();
+        close();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QString::fromLatin1(suffix));
+        m_createError = error;
         return false;
     }
-    return bindTables();
+    return true;
 }
 
 bool SearchDatabase::open(const QString &path, TinyDatabase::Log log)
 {
     close();
+    m_createError.clear();
     return m_db.open(path, log) && bindTables();
 }
 

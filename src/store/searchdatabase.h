@@ -35,14 +35,17 @@ public:
     SearchDatabase();
     ~SearchDatabase();
 
-    // Closes what is open, makes a new file with the six tables and ten indexes, opens it.
+    // Closes what is open, makes a new file with the six tables and ten
+    // indexes, opens it. A file it made and could not finish goes again.
     bool create(const QString &path);
+    // The last create failed because a file of that name was there already.
+    bool nameTaken() const { return m_nameTaken; }
     // Closes what is open and opens the file with every table bound.
     bool open(const QString &path, TinyDatabase::Log log = TinyDatabase::Log::AsFound);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_db.path(); }
-    QString lastError() const { return m_db.lastError(); }
+    QString lastError() const { return m_createError.isEmpty() ? m_db.lastError() : m_createError; }
 
     // Replaces the record of T_Listboxs.
     bool writeSearchInformation(const QString &text);
@@ -127,6 +130,9 @@ public:
 private:
     bool bindTables();
     TinyDatabase m_db;
+    bool m_nameTaken = false;
+    // Why the last create failed after its file was made (the file is gone since).
+    QString m_createError;
     // The statements of a run's row operations.
     struct Statements;
     std::unique_ptr<Statements> m_sql;

@@ -78,5 +78,10 @@ void SearchLock::release()
 
 bool SearchLock::isRunElsewhere(const QString &searchFolder, const QString &name)
 {
-    return tryLock(lockPath(searchFolder, name), nullptr) == nullptr;
+    // A lock file that cannot be made (a full disk) is held by nobody: a
+    // holder would have made it.
+    FileLock lock(lockPath(searchFolder, name));
+    if (lock.tryLock())
+        return false;
+    return lock.holderPid() >= 0;
 }
