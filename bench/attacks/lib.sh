@@ -125,11 +125,13 @@ first_line_of() {
   return 1
 }
 
-# start_nginx ROOT: serves ROOT on 127.0.0.1; sets NGINX_PORT.
+# start_nginx ROOT [RATE]: serves ROOT on 127.0.0.1; sets NGINX_PORT. RATE
+# (nginx's limit_rate, per connection, e.g. 2m) slows a run down enough for
+# a kill at a random moment to land inside it.
 # In a session of its own (setsid), as a server runs as a service, so that it
 # does not share the scheduling group of the program it serves.
 start_nginx() {
-  local root="$1" conf try
+  local root="$1" rate="${2:-0}" conf try
   command -v nginx >/dev/null || "$TOP/scripts/deps" nginx >/dev/null
   local dir; dir="$(mktemp -d "$WORK/nginx.XXXX")"
   for try in 1 2 3 4 5; do
@@ -147,7 +149,7 @@ http {
   sendfile on;
   keepalive_requests 1000000;
   types { text/html html; image/jpeg jpg; image/png png; image/gif gif; }
-  server { listen 127.0.0.1:$NGINX_PORT; root $root; }
+  server { listen 127.0.0.1:$NGINX_PORT; root $root; limit_rate $rate; }
 }
 CONF
     setsid nginx -c "$conf" -p "$dir" </dev/null >/dev/null 2>&1 &
