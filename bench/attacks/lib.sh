@@ -205,3 +205,53 @@ verdict() {
 
 # Notes a fault's details on standard error (the verdict line stays one line).
 note() { echo "  $ATTACK: $*" >&2; }
+
+# make_twin_gallery SRC DST TITLE: a copy of a gallery with the same file
+# names, other picture bytes (the comment each picture carries, upper-cased)
+# and another start-page title, so its pictures can be told apart by content.
+make_twin_gallery() {
+  cp -a "$1" "$2"
+  sed -i "s|<title>Benchmark gallery</title>|<title>$3</title>|" "$2/index.html"
+  python3 - "$2" <<'PY'
+import pathlib, sys
+for f in pathlib.Path(sys.argv[1]).rglob("*.jpg"):
+    b = f.read_bytes()
+    if b[6:14] == b"picture ":
+        f.write_bytes(b[:6] + b"PICTURE " + b[14:])
+PY
+}
+
+# write_login USER PASSWORD: the stored login setting (Options, "Log in") on,
+# as the program keeps it: the "more" value, byte-complemented.
+write_login() {
+  mkdir -p "$XDG_CONFIG_HOME/Brelmark"
+  python3 - "$1" "$2" "$XDG_CONFIG_HOME/Brelmark/Snapdredge.ini" <<'PY'
+import sys
+user, password, path = sys.argv[1:]
+plain = f"1|{user}|{password}|0|||||0|0|".encode()
+stored = "".join(chr(~b & 0xFF) for b in plain)
+with open(path, "w", encoding="utf-8") as f:
+    f.write("[Snapdredge]\nmore=" + stored + "\n")
+PY
+}
+
+# start_recorder NAME [HOST]: a recording server (servers/recorder.py) whose
+# routes are $WORK/NAME.routes and log $WORK/NAME.log; sets REC_PORT.
+start_recorder() {
+  local name="$1" host="${2:-127.0.0.1}"
+  echo '{}' >"$WORK/$name.routes"
+  : >"$WORK/$name.log"
+  start_py "$name" recorder.py --routes "$WORK/$name.routes" --log "$WORK/$name.log" --host "$host"
+  REC_PORT="$PY_PORT"
+}
+
+# A small real JPEG (a gallery thumbnail) for routes to serve; prints its path.
+small_jpeg() {
+  [ -f "$WORK/small/p001/pic-000000-t.jpg" ] || make_gallery "$WORK/small" 1 2
+  echo "$WORK/small/p001/pic-000000-t.jpg"
+}
+# A second one with other bytes.
+small_jpeg2() {
+  small_jpeg >/dev/null
+  echo "$WORK/small/p001/pic-000001-t.jpg"
+}

@@ -10,11 +10,14 @@ so a script can start several recorders first and then write routes that
 name each other's ports. A route is
     {"status": 200, "type": "text/html", "body": "...", "file": "PATH",
      "headers": {"Location": "..."}, "delay_ms": 0, "no_type": false}
-"type" defaults to text/html; "no_type" sends no Content-Type at all.
-Anything not routed is a 404 with an HTML body. Each log line is
+"require_auth": "user:password" answers 401 (Basic) unless the request
+carries that login. "type" defaults to text/html; "no_type" sends no Content-Type at all.
+The route "*" answers every path not routed; without it, a 404 with an
+HTML body. Each log line is
     {"t": seconds, "port": P, "method": "GET", "path": "/x", "headers": [[k, v], ...]}
 """
 import argparse
+import base64
 import json
 import os
 import sys
@@ -55,9 +58,13 @@ class Handler(BaseHTTPRequestHandler):
             with open(self.server.log_path, "a", encoding="utf-8") as log:
                 log.write(json.dumps(entry) + "\n")
         table = routes(self.server.routes_path)
-        route = table.get(self.path) or table.get(self.path.split("?")[0])
+        route = table.get(self.path) or table.get(self.path.split("?")[0]) or table.get("*")
         if route is None:
             route = {"status": 404, "body": "<html><body>not here</body></html>"}
+        if route.get("require_auth"):
+            want = "Basic " + base64.b64encode(route["require_auth"].encode()).decode()
+            if self.headers.get("Authorization") != want:
+                route = {"status": 401, "headers": {"WWW-Authenticate": 'Basic realm="start"'}, "body": "login"}
         if route.get("delay_ms"):
             time.sleep(route["delay_ms"] / 1000)
         if "file" in route:
