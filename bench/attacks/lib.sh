@@ -255,3 +255,18 @@ small_jpeg2() {
   small_jpeg >/dev/null
   echo "$WORK/small/p001/pic-000001-t.jpg"
 }
+
+# History entries without their database file ("ghosts"), one a line.
+ghost_searches() {
+  local d; d="$(search_dir)"
+  sd list 2>/dev/null | cut -f1 | while IFS= read -r n; do
+    [ -z "$n" ] || [ -f "$d/$n.dat" ] || echo "$n"
+  done
+}
+# Database files without a history entry ("strays"), one a line.
+stray_searches() {
+  local d; d="$(search_dir)"
+  [ -d "$d" ] || return 0
+  sd list 2>/dev/null | cut -f1 | sort >"$WORK/.listed"
+  (cd "$d" && find . -maxdepth 1 -name '*.dat' ! -name his.dat -printf '%f\n' | sed 's/\.dat$//' | sort) | comm -23 - "$WORK/.listed"
+}
