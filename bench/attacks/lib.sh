@@ -4,6 +4,9 @@
 
 set -euo pipefail
 
+# One locale for every script: sort and comm agree, and \u escapes work.
+export LC_ALL=C.UTF-8
+
 ATTACKS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 TOP="$(cd "$ATTACKS_DIR/../.." && pwd)"
 
