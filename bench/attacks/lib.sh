@@ -273,3 +273,17 @@ stray_searches() {
   sd list 2>/dev/null | cut -f1 | sort >"$WORK/.listed"
   (cd "$d" && find . -maxdepth 1 -name '*.dat' ! -name his.dat -printf '%f\n' | sed 's/\.dat$//' | sort) | comm -23 - "$WORK/.listed"
 }
+
+# make_test_ca DIR: a throw-away certificate authority (DIR/ca.pem, for
+# SNAPDREDGE_CA_CERTIFICATES) and a certificate it issued for 127.0.0.1
+# (DIR/server.pem, DIR/server.key).
+make_test_ca() {
+  local d="$1"
+  mkdir -p "$d"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Attack harness CA" \
+    -keyout "$d/ca.key" -out "$d/ca.pem" 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" -keyout "$d/server.key" -out "$d/server.csr" 2>/dev/null
+  printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' >"$d/ext"
+  openssl x509 -req -in "$d/server.csr" -CA "$d/ca.pem" -CAkey "$d/ca.key" -CAcreateserial -days 2 \
+    -extfile "$d/ext" -out "$d/server.pem" 2>/dev/null
+}

@@ -44,6 +44,10 @@ def routes(path):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body leave in one write (the handler flushes after each
+    # request): written apart, Nagle's algorithm and the client's delayed
+    # ACK stall every kept-alive request by 40 ms.
+    wbufsize = 1 << 16
 
     def log_message(self, *args):
         pass
