@@ -19,7 +19,7 @@ sha1_of_files "$WORK/site/p001" >"$WORK/expect1"
 sha1_of_files "$WORK/site/p002" >"$WORK/expect2"
 n2=$(wc -l <"$WORK/expect2")
 
-faults=0 runs=0 empty_his=0 lost=0 wrong=0 failed_get=0 unreadable=0
+faults=0 runs=0 empty_his=0 lost=0 wrong=0 failed_get=0 unreadable=0 strays=0
 details=()
 opts=(--max-size 100000 --original-names)
 for round in $(seq "$TRIALS"); do
@@ -33,6 +33,7 @@ for round in $(seq "$TRIALS"); do
     export XDG_DATA_HOME="$fs"
     his="$(search_dir)/his.dat"
     problems=()
+    his_hit="" wrong_hit=""
 
     sd get "${opts[@]}" --subdir first "$base/page-001.html" >"$fs.get1" 2>&1 || problems+=("first get failed")
     name1=$(summary_name "$fs.get1")
@@ -50,13 +51,13 @@ for round in $(seq "$TRIALS"); do
     fi
     if [ -z "$name2" ]; then
       stray=$(cd "$(search_dir)" && ls -- *.dat 2>/dev/null | grep -vx -e his.dat -e "$name1.dat" || true)
-      [ -n "$stray" ] && problems+=("search file(s) without a history entry: $stray")
+      [ -n "$stray" ] && { problems+=("search file(s) without a history entry: $stray"); strays=$((strays + 1)); }
     fi
 
     # While the disk is still full: the history and every search stay known.
     his_size=$(stat -c %s "$his" 2>/dev/null || echo missing)
     if [ "$his_size" = 0 ] || [ "$his_size" = missing ]; then
-      problems+=("his.dat $his_size after the failed get"); empty_his=$((empty_his + 1))
+      problems+=("his.dat $his_size after the failed get"); his_hit=1
     fi
     sd list >"$fs.list" 2>&1 || true
     for n in "$name1" "$name2"; do
@@ -72,7 +73,7 @@ for round in $(seq "$TRIALS"); do
       grep -q 'There is no search named' "$fs.cont-full" && problems+=("continue while full: $(grep -m1 'There is no search' "$fs.cont-full")")
       his_size=$(stat -c %s "$his" 2>/dev/null || echo missing)
       if [ "$his_size" = 0 ] || [ "$his_size" = missing ]; then
-        problems+=("his.dat $his_size after continue on a full disk"); empty_his=$((empty_his + 1))
+        problems+=("his.dat $his_size after continue on a full disk"); his_hit=1
       fi
     fi
 
@@ -100,17 +101,19 @@ for round in $(seq "$TRIALS"); do
       failed=$(echo "$counters" | sed -n 's/.*:\([0-9]*\)$/\1/p')
       if ! cmp -s "$fs.got2" "$WORK/expect2"; then
         problems+=("second folder: $(comm -12 "$fs.got2" "$WORK/expect2" | wc -l) of $n2 site pictures, $(comm -23 "$fs.got2" "$WORK/expect2" | wc -l) foreign")
-        wrong=$((wrong + 1))
+        wrong_hit=1
       fi
       if [ "$saved" != "$on_disk" ] || [ "$failed" != 0 ] || [ "${counters%%->*}" != "0:0" ]; then
         problems+=("counters \"$counters\" with $on_disk files on disk (want 0:0->$n2:0)")
-        wrong=$((wrong + 1))
+        wrong_hit=1
       fi
     fi
     if [ -n "$name1" ] && ! sha1_of_files "$(pictures_dir)/first" | cmp -s - "$WORK/expect1"; then
       problems+=("the first search's pictures changed")
     fi
 
+    [ -n "$his_hit" ] && empty_his=$((empty_his + 1))
+    [ -n "$wrong_hit" ] && wrong=$((wrong + 1))
     if [ ${#problems[@]} -gt 0 ]; then
       faults=$((faults + 1))
       msg="$(grep -v -m1 -e '^pages:' -e '^Saved ' "$fs.get2" | cut -c1-90 || true)"
@@ -119,4 +122,4 @@ for round in $(seq "$TRIALS"); do
     umount "$fs"
   done
 done
-verdict "$faults" "$runs runs (free KB: $FREE_KB), $faults faulty; get failed on the full disk in $failed_get; his.dat empty/missing $empty_his times; searches lost from list $lost; show unable to open on the full disk $unreadable; wrong pictures or counters after continue $wrong"
+verdict "$faults" "$runs runs (free KB: $FREE_KB), $faults faulty; get failed on the full disk in $failed_get; his.dat emptied in $empty_his; searches lost from list $lost; search files left without a history entry in $strays; show unable to open on the full disk $unreadable; wrong pictures or counters after continue $wrong"

@@ -49,7 +49,7 @@ row_sha1s() {
   done | sort
 }
 
-faults=0 foreign=0 missing=0 parts=0 incomplete=0 delete_harm=0 restarted=0 dup_rows=0
+faults=0 foreign=0 missing=0 parts=0 incomplete=0 delete_harm=0 restarted=0 dup_rows=0 unfinished=0
 for t in $(seq "$TRIALS"); do
   use_profile "$WORK/t$t"
   problems=()
@@ -70,6 +70,12 @@ for t in $(seq "$TRIALS"); do
   running=()
   while IFS=$'\t' read -r name _ state _; do
     [ "$state" = finished ] || sd continue "$name" >"$WORK/t$t.end2.$name" 2>&1 || true
+  done < <(sd list)
+  # Every search must reach its end; one that does not is a fault of its own.
+  while IFS=$'\t' read -r name _ state counters; do
+    [ "$state" = finished ] && continue
+    unfinished=$((unfinished + 1))
+    problems+=("\"$name\" $state ($counters): $(grep -v '^pages:' "$WORK/t$t.end2.$name" 2>/dev/null | head -1)")
   done < <(sd list)
 
   declare -A search_of=()
@@ -117,4 +123,4 @@ for t in $(seq "$TRIALS"); do
   fi
   unset search_of
 done
-verdict "$faults" "$TRIALS trials ($KILLS kill rounds each, $restarted searches killed before they kept anything), $faults faulty: $foreign rows naming the other site's picture, $missing rows naming no file, $parts .part files left, $incomplete searches incomplete, $dup_rows with extra rows, $delete_harm files of the other search taken by delete"
+verdict "$faults" "$TRIALS trials ($KILLS kill rounds each, $restarted searches killed before they kept anything), $faults faulty: $unfinished searches that would not finish, $foreign rows naming the other site's picture, $missing rows naming no file, $parts .part files left, $incomplete searches incomplete, $dup_rows with extra rows, $delete_harm files of the other search taken by delete"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A crawler trap: every page offers 5,000 new pages and 5,000 new pictures
-# (tiny JPEGs and 404s). `get --depth 10` runs on it for --duration seconds
+# (one in ten a tiny JPEG, the rest 404s). `get --depth 10` runs on it for --duration seconds
 # (default 300), then gets Ctrl-C. The program's memory must stay bounded:
 # the queues belong in the search's database, not in memory.
 #

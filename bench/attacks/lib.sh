@@ -73,6 +73,8 @@ attack_cleanup() {
   for p in "${_pids[@]}"; do
     wait "$p" 2>/dev/null || true
   done
+  # Programs an attack left running in the background (it was interrupted).
+  for p in $(jobs -p); do kill -9 "$p" 2>/dev/null || true; done
   for m in "${_mounts[@]}"; do
     umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
   done
@@ -114,7 +116,8 @@ list_field() { sd list | awk -F'\t' -v n="$1" -v f="$2" '$1 == n { print $f }'; 
 # Writes the sd_makesite gallery into DIR: make_gallery DIR PAGES PER_PAGE.
 make_gallery() { "$TOOLS/sd_makesite" "$1" "$2" "$3" >/dev/null; }
 
-# sha1 of every big (not "-t") picture, or of every picture, of a folder.
+# sha1_of_files DIR [FIND TESTS...]: the sorted sha1 of the pictures under
+# DIR (the extra find tests narrow them, e.g. ! -name '*-t.jpg').
 sha1_of_files() { find "$1" -type f \( -name '*.jpg' -o -name '*.png' -o -name '*.gif' \) "${@:2}" -print0 | xargs -0 -r sha1sum | cut -d' ' -f1 | sort; }
 
 # Waits until FILE has a first line and prints it (a server's port).
