@@ -19,7 +19,7 @@ sha1_of_files "$WORK/site/p001" >"$WORK/expect1"
 sha1_of_files "$WORK/site/p002" >"$WORK/expect2"
 n2=$(wc -l <"$WORK/expect2")
 
-faults=0 runs=0 empty_his=0 lost=0 wrong=0 failed_get=0 unreadable=0 strays=0
+faults=0 runs=0 empty_his=0 lost=0 wrong=0 failed_get=0 unreadable=0 strays=0 most_strays=0
 details=()
 opts=(--max-size 100000 --original-names)
 for round in $(seq "$TRIALS"); do
@@ -50,8 +50,12 @@ for round in $(seq "$TRIALS"); do
       name2=$(sd list 2>/dev/null | awk -F'\t' -v n="$name1" '$1 != n { print $1; exit }')
     fi
     if [ -z "$name2" ]; then
-      stray=$(cd "$(search_dir)" && ls -- *.dat 2>/dev/null | grep -vx -e his.dat -e "$name1.dat" || true)
-      [ -n "$stray" ] && { problems+=("search file(s) without a history entry: $stray"); strays=$((strays + 1)); }
+      (cd "$(search_dir)" && ls -- *.dat 2>/dev/null | grep -vx -e his.dat -e "$name1.dat" || true) >"$fs.strays"
+      if [ -s "$fs.strays" ]; then
+        problems+=("search files without a history entry: $(short_list <"$fs.strays")")
+        strays=$((strays + 1))
+        n_st=$(wc -l <"$fs.strays"); [ "$n_st" -gt "$most_strays" ] && most_strays=$n_st
+      fi
     fi
 
     # While the disk is still full: the history and every search stay known.
@@ -122,4 +126,4 @@ for round in $(seq "$TRIALS"); do
     umount "$fs"
   done
 done
-verdict "$faults" "$runs runs (free KB: $FREE_KB), $faults faulty; get failed on the full disk in $failed_get; his.dat emptied in $empty_his; searches lost from list $lost; search files left without a history entry in $strays; show unable to open on the full disk $unreadable; wrong pictures or counters after continue $wrong"
+verdict "$faults" "$runs runs (free KB: $FREE_KB), $faults faulty; get failed on the full disk in $failed_get; his.dat emptied in $empty_his; searches lost from list $lost; search files left without a history entry in $strays (at most $most_strays files); show unable to open on the full disk $unreadable; wrong pictures or counters after continue $wrong"

@@ -82,7 +82,7 @@ for t in $(seq "$TRIALS"); do
     done
     listed=$(grep -c . "$WORK/r$t.$s.list" || true)
     [ "$listed" -eq "${#titles[@]}" ] || problems+=("list shows $listed searches for ${#titles[@]} gets")
-    g=$(ghost_searches | tr '\n' ' '); st=$(stray_searches | tr '\n' ' ')
+    g=$(ghost_searches | short_list); st=$(stray_searches | short_list)
     [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + 1)); }
     [ -z "$st" ] || { problems+=("search files without a history entry: $st"); ghosts=$((ghosts + 1)); }
     hp=$(his_problem "$(search_dir)/his.dat" 2>&1 || true)

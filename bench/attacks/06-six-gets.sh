@@ -36,9 +36,10 @@ for r in $(seq "$TRIALS"); do
   for n in "${names[@]}"; do
     [ -z "$n" ] || [ "$(list_field "$n" 3)" = finished ] || { problems+=("\"$n\" not finished in list"); missing=$((missing + 1)); }
   done
-  g=$(ghost_searches | tr '\n' ' '); st=$(stray_searches | tr '\n' ' ')
-  [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + $(wc -w <<<"$g"))); }
-  [ -z "$st" ] || { problems+=("files without a history entry: $st"); strays=$((strays + $(wc -w <<<"$st"))); }
+  ghost_searches >"$WORK/ghosts"; stray_searches >"$WORK/strays"
+  g=$(short_list <"$WORK/ghosts"); st=$(short_list <"$WORK/strays")
+  [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + $(grep -c . "$WORK/ghosts" || true))); }
+  [ -z "$st" ] || { problems+=("files without a history entry: $st"); strays=$((strays + $(grep -c . "$WORK/strays" || true))); }
   after=$(sd list 2>/dev/null | grep -c . || true)
   [ "$after" -eq $((before + 6)) ] || problems+=("list grew from $before to $after searches for 6 gets")
   if [ ${#problems[@]} -gt 0 ]; then

@@ -29,9 +29,10 @@ for t in $(seq "$TRIALS"); do
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ]; then
     problems+=("get rc $rc: $(grep -v '^pages:' "$WORK/t$t.get" | head -1)"); get_failed=$((get_failed + 1))
   fi
-  g=$(ghost_searches | tr '\n' ' '); st=$(stray_searches | tr '\n' ' ')
-  [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + $(wc -w <<<"$g"))); }
-  [ -z "$st" ] || { problems+=("files without a history entry: $st"); strays=$((strays + $(wc -w <<<"$st"))); }
+  ghost_searches >"$WORK/ghosts"; stray_searches >"$WORK/strays"
+  g=$(short_list <"$WORK/ghosts"); st=$(short_list <"$WORK/strays")
+  [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + $(grep -c . "$WORK/ghosts" || true))); }
+  [ -z "$st" ] || { problems+=("files without a history entry: $st"); strays=$((strays + $(grep -c . "$WORK/strays" || true))); }
   while IFS=$'\t' read -r name _ state _; do
     [ -n "$name" ] && [ "$state" != finished ] || continue
     crc=0; sd continue "$name" >"$WORK/t$t.cont" 2>&1 || crc=$?

@@ -6,7 +6,8 @@
 # byte-complemented as the settings file keeps its hidden values.
 #
 # The search is stopped with Ctrl-C and continued, so the record is written
-# at every moment it is written.
+# at every moment it is written. Then a new search on another host
+# (127.0.0.2, which asks for a login) must not be sent these credentials.
 ATTACK="09-password-leak"
 source "$(dirname "$0")/lib.sh"
 attack_init 1 "" -- "$@"
@@ -14,6 +15,8 @@ attack_init 1 "" -- "$@"
 user="harvester"
 password="Pw9xQz7unique"
 start_recorder site; port=$REC_PORT
+start_recorder other 127.0.0.2; other_port=$REC_PORT
+echo '{"/": {"require_auth": "someone:else", "body": "<html><head><title>Other</title></head></html>"}}' >"$WORK/other.routes"
 jpeg="$(small_jpeg)"
 pics=""
 for i in $(seq 1 12); do pics="$pics<img src=\\\"/p$i.jpg\\\"><a href=\\\"/gone$i.html\\\">x</a>"; done
@@ -46,7 +49,11 @@ for t in $(seq "$TRIALS"); do
   sd list >>"$out" 2>&1 || true
   sd show "$name" >>"$out" 2>&1 || true
   sd show --failed "$name" >>"$out" 2>&1 || true
+  sd get "http://127.0.0.2:$other_port/" >>"$out" 2>&1 || true
+  sent=$(python3 "$ATTACKS_DIR/servers/reqlog.py" "$WORK/other.log" --header Authorization)
+  : >"$WORK/other.log"
   where=()
+  [ "$sent" -eq 0 ] || where+=("Authorization sent $sent times to a later search's other host")
   while IFS= read -r form; do
     while IFS= read -r f; do where+=("${f#"$WORK/t$t/"}"); done < <(grep -rlaF -- "$form" "$WORK/t$t" 2>/dev/null || true)
     grep -qaF -- "$form" "$out" && where+=("program output")
@@ -57,4 +64,4 @@ for t in $(seq "$TRIALS"); do
     kept=$(printf '%s\n' "${where[@]}" | sort -u | tr '\n' ' ')
   fi
 done
-verdict "$faults" "$TRIALS trials, $faults with the password kept or printed${kept:+ (in: $kept)}"
+verdict "$faults" "$TRIALS trials, $faults with the password kept, printed or sent elsewhere${kept:+ (in: $kept)}"

@@ -290,3 +290,7 @@ make_test_ca() {
   openssl x509 -req -in "$d/server.csr" -CA "$d/ca.pem" -CAkey "$d/ca.key" -CAcreateserial -days 2 \
     -extfile "$d/ext" -out "$d/server.pem" 2>/dev/null
 }
+
+# short_list: the lines of standard input on one line, at most five of them
+# and the count of the rest (a runaway leaves thousands).
+short_list() { awk 'NF { n++; if (n <= 5) printf "%s%s", (n > 1 ? " " : ""), $0 } END { if (n > 5) printf " ... (%d in all)", n }'; }

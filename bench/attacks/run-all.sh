@@ -21,7 +21,8 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$logdir" ] || logdir="$(mktemp -d /tmp/sd-attacks.XXXXXX)"
 mkdir -p "$logdir"
-echo "program: $(readlink -f "${bin[0]:-${SNAPDREDGE:-$here/../../build/snapdredge}}"), details in $logdir"
+program="$(readlink -f "${bin[0]:-${SNAPDREDGE:-$here/../../build/snapdredge}}")"
+echo "program: $program ($("$program" --version 2>&1 | head -1)), details in $logdir"
 
 failed=0 broken=0
 for script in "$here"/[0-9][0-9]-*.sh; do
