@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A crawler trap: every page offers 5,000 new pages and 5,000 new pictures
-# (one in ten a tiny JPEG, the rest 404s). `get --depth 10` runs on it for --duration seconds
-# (default 300), then gets Ctrl-C. The program's memory must stay bounded:
-# the queues belong in the search's database, not in memory.
+# (one in fifty a tiny JPEG, the rest 404s). `get --depth 10` runs on it for
+# --duration seconds (default 300), then gets Ctrl-C. The program's memory
+# must stay bounded: the queues belong in the search's database, not in
+# memory.
 #
 # Prints the resident size every 15 s on standard error; the verdict gives
 # the peak (VmHWM), the growth after the first minute, and how long the stop
@@ -15,6 +16,14 @@ GROWTH_LIMIT="${GROWTH_LIMIT:-0.25}"
 PEAK_LIMIT="${PEAK_LIMIT:-400}"
 
 start_py trap trap.py --jpeg "$(small_jpeg)"
+# The search folder grows by a megabyte or two a second and the pictures
+# folder by thousands of files: on a tmpfs they go at once with the unmount,
+# where removing them from a disk took minutes.
+mkdir -p "$WORK/p"
+if [ "$(id -u)" -eq 0 ]; then
+  mount -t tmpfs -o size=4g tmpfs "$WORK/p"
+  track_mount "$WORK/p"
+fi
 use_profile "$WORK/p"
 "$SD" get --depth 10 "http://127.0.0.1:$PY_PORT/" >"$WORK/get.out" 2>&1 &
 pid=$!

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A crawler trap on 127.0.0.1: every page offers LINKS new pages and LINKS
 new pictures, none ever seen before, so a crawl never runs out of work.
-One picture in ten is a tiny JPEG, the others answer 404.
+One picture in fifty is a tiny JPEG, the others answer 404.
 
     trap.py --jpeg FILE [--links 5000] [--host 127.0.0.1]
 
@@ -43,9 +43,9 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith("/i/"):
             with lock:
                 counts["pictures"] += 1
-            # One in ten is a picture: enough to keep the saving going, few
-            # enough that the folder (and removing it) stays manageable.
-            if path.endswith("0.jpg"):
+            # One in fifty is a picture: enough to keep the saving going, few
+            # enough that the folder (and removing it afterwards) stays small.
+            if path.endswith("00.jpg") or path.endswith("50.jpg"):
                 self.answer(200, "image/jpeg", self.server.jpeg)
             else:
                 self.answer(404, "text/html", b"<html><body>gone</body></html>")
