@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Two searches saving into one picture folder, both killed and continued
-# (twice) at random moments: each search's rows must name files of its own
+# (three times) at random moments: each search's rows must name files of its own
 # site, no temporary file may stay, and deleting one search must leave every
 # file of the other.
 #
 # The two sites have the same file names and different picture bytes; both
 # are harvested with --original-names into the same --subdir, so their names
-# collide on every picture.
+# collide on every picture. $KILLS (default 3) rounds of kills come before
+# the last, unkilled continue.
 ATTACK="03-shared-folder"
 source "$(dirname "$0")/lib.sh"
 attack_init 20 "" -- "$@"
-KILLS="${KILLS:-2}"
+KILLS="${KILLS:-3}"
 
 make_gallery "$WORK/siteA" 3 15
 make_twin_gallery "$WORK/siteA" "$WORK/siteB" "Other gallery"
