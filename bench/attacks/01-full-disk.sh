@@ -19,7 +19,7 @@ sha1_of_files "$WORK/site/p001" >"$WORK/expect1"
 sha1_of_files "$WORK/site/p002" >"$WORK/expect2"
 n2=$(wc -l <"$WORK/expect2")
 
-faults=0 runs=0 empty_his=0 lost=0 wrong=0 failed_get=0 unreadable=0 strays=0 most_strays=0
+faults=0 runs=0 empty_his=0 lost=0 wrong=0 failed_get=0 unreadable=0 strays=0 most_strays=0 first_broken=0
 details=()
 opts=(--max-size 100000 --original-names)
 for round in $(seq "$TRIALS"); do
@@ -37,6 +37,7 @@ for round in $(seq "$TRIALS"); do
 
     sd get "${opts[@]}" --subdir first "$base/page-001.html" >"$fs.get1" 2>&1 || problems+=("first get failed")
     name1=$(summary_name "$fs.get1")
+    counters1=$(list_field "$name1" 4)
 
     avail=$(df -B1 --output=avail "$fs" | tail -1)
     fallocate -l $((avail - kb * 1024)) "$fs/filler"
@@ -115,6 +116,15 @@ for round in $(seq "$TRIALS"); do
     if [ -n "$name1" ] && ! sha1_of_files "$(pictures_dir)/first" | cmp -s - "$WORK/expect1"; then
       problems+=("the first search's pictures changed")
     fi
+    c1=$(list_field "$name1" 4)
+    # With room again, the first search (when the history still has it) reads
+    # as it did before the disk filled.
+    if [ -n "$name1" ] && [ -n "$c1" ]; then
+      bad1=""
+      [ "$c1" = "$counters1" ] || { problems+=("after freeing, \"$name1\" lists $c1, was $counters1"); bad1=1; }
+      sd show "$name1" >/dev/null 2>"$fs.show1" || { problems+=("after freeing, show \"$name1\": $(head -1 "$fs.show1")"); bad1=1; }
+      [ -z "$bad1" ] || first_broken=$((first_broken + 1))
+    fi
 
     [ -n "$his_hit" ] && empty_his=$((empty_his + 1))
     [ -n "$wrong_hit" ] && wrong=$((wrong + 1))
@@ -126,4 +136,4 @@ for round in $(seq "$TRIALS"); do
     umount "$fs"
   done
 done
-verdict "$faults" "$runs runs (free KB: $FREE_KB), $faults faulty; get failed on the full disk in $failed_get; his.dat emptied in $empty_his; searches lost from list $lost; search files left without a history entry in $strays (at most $most_strays files); show unable to open on the full disk $unreadable; wrong pictures or counters after continue $wrong"
+verdict "$faults" "$runs runs (free KB: $FREE_KB), $faults faulty; get failed on the full disk in $failed_get; his.dat emptied in $empty_his; searches lost from list $lost; search files left without a history entry in $strays (at most $most_strays files); show unable to open on the full disk $unreadable; the first search unreadable after freeing in $first_broken; wrong pictures or counters after continue $wrong"
