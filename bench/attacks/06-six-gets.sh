@@ -15,7 +15,7 @@ start_nginx "$WORK/site"
 
 faults=0 failed=0 cannot=0 ghosts=0 strays=0 missing=0
 for r in $(seq "$TRIALS"); do
-  [ $((r % 2)) -eq 1 ] && use_profile "$WORK/r$r"
+  if [ $((r % 2)) -eq 1 ]; then use_profile "$WORK/r$r"; : >"$WORK/reported"; fi
   problems=()
   before=$(sd list 2>/dev/null | grep -c . || true)
   pids=()
@@ -36,7 +36,8 @@ for r in $(seq "$TRIALS"); do
   for n in "${names[@]}"; do
     [ -z "$n" ] || [ "$(list_field "$n" 3)" = finished ] || { problems+=("\"$n\" not finished in list"); missing=$((missing + 1)); }
   done
-  ghost_searches >"$WORK/ghosts"; stray_searches >"$WORK/strays"
+  # A leftover of the previous round counts once.
+  ghost_searches | new_only ghost >"$WORK/ghosts"; stray_searches | new_only stray >"$WORK/strays"
   g=$(short_list <"$WORK/ghosts"); st=$(short_list <"$WORK/strays")
   [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + $(grep -c . "$WORK/ghosts" || true))); }
   [ -z "$st" ] || { problems+=("files without a history entry: $st"); strays=$((strays + $(grep -c . "$WORK/strays" || true))); }

@@ -17,7 +17,7 @@ start_testserver site --dir "$WORK/site" --delay-ms 20
 
 faults=0 ghosts=0 strays=0 missing_msg=0 cont_failed=0 get_failed=0
 for t in $(seq "$TRIALS"); do
-  [ $(((t - 1) % 5)) -eq 0 ] && use_profile "$WORK/p$t"
+  if [ $(((t - 1) % 5)) -eq 0 ]; then use_profile "$WORK/p$t"; : >"$WORK/reported"; fi
   problems=()
   ms=$(random_ms 0 50)
   "$SD" get "$TS_BASE/index.html" >"$WORK/t$t.get" 2>&1 &
@@ -29,13 +29,15 @@ for t in $(seq "$TRIALS"); do
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ]; then
     problems+=("get rc $rc: $(grep -v '^pages:' "$WORK/t$t.get" | head -1)"); get_failed=$((get_failed + 1))
   fi
-  ghost_searches >"$WORK/ghosts"; stray_searches >"$WORK/strays"
+  # What a kill left stays for the next trials of the folder: each is counted once.
+  ghost_searches | new_only ghost >"$WORK/ghosts"; stray_searches | new_only stray >"$WORK/strays"
   g=$(short_list <"$WORK/ghosts"); st=$(short_list <"$WORK/strays")
   [ -z "$g" ] || { problems+=("history entries without a file: $g"); ghosts=$((ghosts + $(grep -c . "$WORK/ghosts" || true))); }
   [ -z "$st" ] || { problems+=("files without a history entry: $st"); strays=$((strays + $(grep -c . "$WORK/strays" || true))); }
   while IFS=$'\t' read -r name _ state _; do
     [ -n "$name" ] && [ "$state" != finished ] || continue
     crc=0; sd continue "$name" >"$WORK/t$t.cont" 2>&1 || crc=$?
+    [ "$crc" -ne 0 ] && [ -z "$(echo "$name" | new_only continue)" ] && continue
     if grep -q 'is missing' "$WORK/t$t.cont"; then
       missing_msg=$((missing_msg + 1)); problems+=("continue \"$name\": $(grep -m1 'is missing' "$WORK/t$t.cont")")
     elif [ "$crc" -ne 0 ]; then

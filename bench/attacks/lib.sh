@@ -294,3 +294,14 @@ make_test_ca() {
 # short_list: the lines of standard input on one line, at most five of them
 # and the count of the rest (a runaway leaves thousands).
 short_list() { awk 'NF { n++; if (n <= 5) printf "%s%s", (n > 1 ? " " : ""), $0 } END { if (n > 5) printf " ... (%d in all)", n }'; }
+
+# new_only KIND: the names of standard input not reported before for this
+# data folder (listed in $WORK/reported, which a script empties with each
+# new folder); they are then remembered as reported.
+new_only() {
+  local n
+  while IFS= read -r n; do
+    [ -n "$n" ] || continue
+    grep -qxF -- "$1:$n" "$WORK/reported" || { echo "$1:$n" >>"$WORK/reported"; echo "$n"; }
+  done
+}
