@@ -61,6 +61,10 @@ attack_init() {
   WORK="$(mktemp -d "/tmp/sd-attack.$(basename "$0" .sh).XXXXXX")"
   trap attack_cleanup EXIT
   trap 'exit 130' INT TERM
+  # A step of the harness itself that fails (a server that will not start)
+  # is no finding about the program: exit 3, not 1.
+  set -E
+  trap 'echo "ERROR $ATTACK: a harness step failed at line $LINENO" >&2; exit 3' ERR
 }
 
 attack_cleanup() {
