@@ -29,6 +29,8 @@ for t in $(seq "$TRIALS"); do
   if [ "$rc" -ne 0 ] && [ "$rc" -ne 137 ]; then
     problems+=("get rc $rc: $(grep -v '^pages:' "$WORK/t$t.get" | head -1)"); get_failed=$((get_failed + 1))
   fi
+  # The program mends what a kill left at its next start: one start (list) first.
+  sd list >/dev/null 2>&1 || true
   # What a kill left stays for the next trials of the folder: each is counted once.
   ghost_searches | new_only ghost >"$WORK/ghosts"; stray_searches | new_only stray >"$WORK/strays"
   g=$(short_list <"$WORK/ghosts"); st=$(short_list <"$WORK/strays")

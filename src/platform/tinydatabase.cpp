@@ -1,6 +1,8 @@
 #include "platform/tinydatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -121,6 +123,31 @@ bool TinyDatabase::openFile(const QString &path, bool creating, Log log)
         close();
         return false;
     }
+    return true;
+}
+
+bool TinyDatabase::openSnapshot(const QString &path)
+{
+    close();
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (!QFile::exists(path) || (log.exists() && log.size() > 0)) {
+        m_error = QStringLiteral("no snapshot of ") + path;
+        return false;
+    }
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QStringLiteral("immutable=1"));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(uri.toEncoded().constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        m_error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_db = db;
+    m_path = path;
+    m_relaxedUntilCommit = false;
+    ++m_generation;
     return true;
 }
 

@@ -41,6 +41,10 @@ public:
     // unsynced as a new file's are. AsFound: every commit as usual.
     enum class Log { AsFound, New };
     bool open(const QString &path, Log log = Log::AsFound);
+    // Reads the file as it stands, writing nothing beside it (no log, no
+    // shared-memory file): for looking at a search when the disk is full.
+    // Only for a file whose log is empty or gone (its writes are all in it).
+    bool openSnapshot(const QString &path);
     // Closing a closed database is no error.
     void close();
     bool isOpen() const { return m_db != nullptr; }

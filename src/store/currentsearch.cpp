@@ -31,6 +31,20 @@ void removeSearchFiles(const QString &path)
         QFile::remove(path + QString::fromLatin1(suffix));
 }
 
+// Moves a closed database with whatever log it kept (a checkpoint a full
+// disk refused leaves one).
+bool moveSearchFiles(const QString &from, const QString &to)
+{
+    if (!QFile::rename(from, to))
+        return false;
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString s = QString::fromLatin1(suffix);
+        if (QFile::exists(from + s))
+            QFile::rename(from + s, to + s);
+    }
+    return true;
+}
+
 } // namespace
 
 CurrentSearch::CurrentSearch(Settings &settings, const WorkingFolders &folders, SearchHistory &history,
@@ -358,6 +372,17 @@ bool CurrentSearch::create(int mode, QString *error)
     // before its history entry was made has no record (HistoryRepair).
     writeRecord();
     const int index = m_history.add(name, stateIcon(mode, StateRunning));
+    if (!m_history.lastError().isEmpty()) {
+        // A search the history file does not list would be lost to every
+        // later start: it does not run (a full disk, most likely).
+        *error = QStringLiteral("The search could not be recorded in the history: ") + m_history.lastError();
+        m_history.remove(index);
+        m_db.close();
+        removeSearchFiles(file);
+        m_lock.release();
+        m_history.setCurrent(-1);
+        return false;
+    }
     m_history.setCurrent(index);
     m_history.setSelected(index);
     m_modified = false;
@@ -397,14 +422,7 @@ bool CurrentSearch::rename(const QString &title, QString *error)
         // between leaves a file whose record names the history's entry, and
         // the next start pairs them again (HistoryRepair).
         m_db.close();
-        const bool moved = QFile::rename(oldPath, newPath);
-        if (moved) {
-            for (const char *suffix : {"-wal", "-shm"}) {
-                const QString s = QString::fromLatin1(suffix);
-                if (QFile::exists(oldPath + s))
-                    QFile::rename(oldPath + s, newPath + s);
-            }
-        }
+        const bool moved = moveSearchFiles(oldPath, newPath);
         if (!m_db.open(moved ? newPath : oldPath, TinyDatabase::Log::New)) {
             *error = QStringLiteral("Cannot open ") + (moved ? newPath : oldPath) + QStringLiteral(": ") +
                      m_db.lastError();
@@ -421,8 +439,21 @@ bool CurrentSearch::rename(const QString &title, QString *error)
             *error = QStringLiteral("Cannot rename %1 to %2").arg(oldPath, newPath);
             return false;
         }
-        m_state.name = name;
         m_history.rename(index, name);
+        if (!m_history.lastError().isEmpty()) {
+            // The history file still names the search by its old name: so
+            // does its file, or neither would find the other again.
+            m_history.rename(index, oldName);
+            m_db.close();
+            moveSearchFiles(newPath, oldPath);
+            m_db.open(oldPath, TinyDatabase::Log::New);
+            m_lock.undoRename();
+            *error =
+                QStringLiteral("Cannot rename the search to \"%1\": the history could not be written: %2")
+                    .arg(name, m_history.lastError());
+            return false;
+        }
+        m_state.name = name;
         m_lock.releasePrevious();
         m_history.setSelected(index);
         writeRecord();

@@ -165,7 +165,17 @@ bool SearchDatabase::open(const QString &path, TinyDatabase::Log log)
 {
     close();
     m_createError.clear();
-    return m_db.open(path, log) && bindTables();
+    if (m_db.open(path, log) && bindTables())
+        return true;
+    // A full disk refuses the log's files: the search can still be read.
+    const QString error = m_db.lastError();
+    const bool full =
+        error.contains(QLatin1String("disk I/O error")) || error.contains(QLatin1String("is full"));
+    if (full && m_db.openSnapshot(path) && bindTables())
+        return true;
+    close();
+    m_createError = error;
+    return false;
 }
 
 bool SearchDatabase::bindTables()

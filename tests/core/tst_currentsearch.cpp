@@ -10,6 +10,7 @@
 #include "store/searchnaming.h"
 #include "support/crawlharness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -219,6 +220,30 @@ private Q_SLOTS:
         QVERIFY((h.search->path(name) + QStringLiteral("-wal")).toUtf8().size() -
                     h.folders.search.toUtf8().size() <=
                 255);
+    }
+
+    // A history that cannot be written (here his.dat is a folder) never
+    // leaves a search its file does not list: a new one does not start, and a
+    // rename is undone, so that the history and the file still find each other.
+    void unwritableHistoryKeepsSearchesFindable()
+    {
+        CrawlHarness h;
+        QString error;
+        QVERIFY(h.search->create(0, &error));
+        const QString his = h.folders.search + QStringLiteral("his.dat");
+        QVERIFY(QFile::remove(his));
+        QVERIFY(QDir().mkdir(his));
+        QVERIFY(!h.search->rename(QStringLiteral("Title"), &error));
+        QVERIFY2(error.contains(QStringLiteral("history")), qPrintable(error));
+        QCOMPARE(h.history.entry(0).name, QStringLiteral("None"));
+        QVERIFY(QFile::exists(h.search->path(QStringLiteral("None"))));
+        QVERIFY(!QFile::exists(h.search->path(QStringLiteral("Title"))));
+        QVERIFY(h.search->writeRecord());
+
+        QVERIFY(!h.search->create(0, &error));
+        QVERIFY2(error.contains(QStringLiteral("history")), qPrintable(error));
+        QVERIFY(!QFile::exists(h.search->path(QStringLiteral("None(2)"))));
+        QCOMPARE(h.history.count(), 1);
     }
 
     void namesAreCutAtCharacters_data()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTest>
 #include <QUrl>
 #include <csignal>
@@ -647,6 +648,68 @@ private Q_SLOTS:
         const int rows = int(pictureRows(env.searchFolder() + name + QStringLiteral(".dat")).size());
         QCOMPARE(rows, int(m_big.thumbnails.size() + m_big.bigPictures.size()));
         QVERIFY2(listed.trimmed().endsWith(QStringLiteral("->%1:0").arg(rows)), qPrintable(listed));
+    }
+
+    // The whole data folder on a disk that fills during a second search: the
+    // history keeps both searches (it had been emptied), the first can still
+    // be shown, no empty search files pile up (a thousand had), and once
+    // there is room the second continues to the site's pictures.
+    void fullDataFolder_data()
+    {
+        QTest::addColumn<int>("freeKb");
+        QTest::newRow("64 KB") << 64;
+        QTest::newRow("160 KB") << 160;
+        QTest::newRow("240 KB") << 240;
+    }
+    void fullDataFolder()
+    {
+        QFETCH(int, freeKb);
+        if (::geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        TestEnv env;
+        QVERIFY(QDir().mkpath(env.dataHome()));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=8m"), QStringLiteral("tmpfs"), env.dataHome()}) != 0)
+            QSKIP("cannot mount a small file system here");
+        const auto unmount =
+            qScopeGuard([&]() { QProcess::execute(QStringLiteral("umount"), {env.dataHome()}); });
+        const QStringList opts = {QStringLiteral("--max-size"), QStringLiteral("10000")};
+        QCOMPARE(env.run(QStringList{QStringLiteral("get")} + opts + QStringList{m_thumbs.start}).exitCode,
+                 0);
+        const QString first = onlySearch(env);
+        QVERIFY(!first.isEmpty());
+
+        const QString filler = env.dataHome() + QStringLiteral("/filler");
+        const qint64 free = QStorageInfo(env.dataHome()).bytesAvailable();
+        QCOMPARE(QProcess::execute(QStringLiteral("fallocate"),
+                                   {QStringLiteral("-l"), QString::number(free - freeKb * 1024), filler}),
+                 0);
+        const TestEnv::Result full =
+            env.run(QStringList{QStringLiteral("get")} + opts +
+                    QStringList{QStringLiteral("--subdir"), QStringLiteral("second"), m_big.start});
+        QCOMPARE(full.exitCode, 1);
+        const QStringList listed =
+            QString::fromUtf8(env.run({QStringLiteral("list")}).out).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(!listed.isEmpty() && listed.first().startsWith(first + u'\t'),
+                 qPrintable(listed.join(u'\n')));
+        QCOMPARE(env.run({QStringLiteral("show"), first}).exitCode, 0);
+        QVERIFY(QDir(env.searchFolder()).entryList({QStringLiteral("*.dat")}, QDir::Files).size() <= 3);
+
+        QVERIFY(QFile::remove(filler));
+        if (listed.size() == 2) {
+            // The second search got in before the disk filled: it continues to the end.
+            const QString second = listed.last().section(u'\t', 0, 0);
+            QCOMPARE(env.run({QStringLiteral("continue"), second}).exitCode, 0);
+            QCOMPARE(pictureRows(env.searchFolder() + second + QStringLiteral(".dat")).size(),
+                     m_big.thumbnails.size() + m_big.bigPictures.size());
+        } else {
+            // It could not start: nothing of it stays, and a start now works.
+            QCOMPARE(listed.size(), 1);
+            QVERIFY(!full.err.isEmpty());
+            QCOMPARE(
+                env.run(QStringList{QStringLiteral("get")} + opts + QStringList{m_thumbs.start}).exitCode, 0);
+        }
     }
 
 private:
