@@ -1,5 +1,6 @@
 #include "store/historyrepair.h"
 
+#include "platform/tinydatabase.h"
 #include "store/historyfile.h"
 #include "store/searchdatabase.h"
 #include "store/searchhistory.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -32,6 +36,26 @@ void removeSearchFiles(const QString &path)
         QFile::remove(path + QString::fromLatin1(suffix));
 }
 
+// A file that opens as a database but lacks the picture table: one whose
+// program died while making it.
+bool isUnfinishedDatabase(const QString &path)
+{
+    TinyDatabase db;
+    return db.open(path) && !db.tableNames().contains(QStringLiteral("T_Listview1"));
+}
+
+// The temporaries of history writes whose programs died before renaming them.
+void removeDeadWritersTemporaries(const QString &folder)
+{
+    const QString prefix = QStringLiteral(".his.dat.new-");
+    for (const QString &file : QDir(folder).entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        bool ok = false;
+        const qint64 pid = file.mid(prefix.size()).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder + file);
+    }
+}
+
 } // namespace
 
 int repairHistory(SearchHistory &history, const QString &searchFolder)
@@ -48,6 +72,7 @@ int repairHistory(SearchHistory &history, const QString &searchFolder)
             missing.insert(e.name);
     }
 
+    removeDeadWritersTemporaries(searchFolder);
     int mended = 0;
     const QStringList files = QDir(searchFolder).entryList({QStringLiteral("*.dat")}, QDir::Files);
     for (const QString &file : files) {
@@ -60,8 +85,14 @@ int repairHistory(SearchHistory &history, const QString &searchFolder)
         bool gathered = true;
         {
             SearchDatabase db;
-            if (!db.open(path))
+            if (!db.open(path)) {
+                // Killed while its tables were being made: nothing is in it.
+                if (isProvisionalName(name) && isUnfinishedDatabase(path)) {
+                    removeSearchFiles(path);
+                    ++mended;
+                }
                 continue;
+            }
             info = SearchInformation::fromText(db.readSearchInformation());
             gathered = db.TinyTableV1.first() || db.TinyTable9.first();
             if (info.readable && missing.contains(info.name)) {

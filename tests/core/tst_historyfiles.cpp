@@ -2,6 +2,7 @@
 // address history) and the mending of a history that a killed program left
 // disagreeing with the search files.
 
+#include "platform/tinydatabase.h"
 #include "sites/addresshistory.h"
 #include "store/historyfile.h"
 #include "store/historyrepair.h"
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +149,18 @@ private Q_SLOTS:
         QVERIFY(writeSearch(path("None(3)"), QStringLiteral("None(3)"), true));
         QVERIFY(writeSearch(path("None(4)"), QString(), false));
         QVERIFY(writeSearch(path("Kept"), QStringLiteral("Kept"), true));
+        {
+            // Killed while its tables were being made.
+            TinyDatabase unfinished;
+            QVERIFY(unfinished.create(path("None(5)")));
+        }
+        // A history write whose program died before its rename, and one of a living program.
+        const QString dead = folder + QStringLiteral(".his.dat.new-999999999");
+        const QString living = folder + QStringLiteral(".his.dat.new-%1").arg(::getppid());
+        for (const QString &temporary : {dead, living}) {
+            QFile f(temporary);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
         SearchLock otherProgram;
         QVERIFY(otherProgram.take(folder, QStringLiteral("None(4)"), nullptr));
 
@@ -156,7 +170,10 @@ private Q_SLOTS:
         history.add(QStringLiteral("None"), stateIcon(0, StateRunning));
         history.add(QStringLiteral("Lost"), stateIcon(0, StateStopped));
 
-        QCOMPARE(repairHistory(history, folder), 2);
+        QCOMPARE(repairHistory(history, folder), 3);
+        QVERIFY(!QFile::exists(path("None(5)")));
+        QVERIFY(!QFile::exists(dead));
+        QVERIFY(QFile::exists(living));
         QCOMPARE(names(history), (QStringList{"Kept", "Sitesmall", "Lost"}));
         QCOMPARE(loadHistoryFile(folder + QStringLiteral("his.dat"), 0).at(1).name,
                  QStringLiteral("Sitesmall"));
