@@ -462,7 +462,7 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     // Plain http runs on kept-alive connections in this thread: one idle
     // connection per slot is all the next requests need.
     if (!m_pool) {
-        m_pool = new HttpPool(MaxSlots, this);
+        m_pool = new HttpPool(settings().thread_num, this);
         m_pool->setCookies(m_cookies);
     }
     auto *client = new HttpCli(m_pool, this);

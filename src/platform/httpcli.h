@@ -1,24 +1,24 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <QUrl>
 
 class HttpPool;
-class QNetworkAccessManager;
-class QNetworkReply;
-class QTcpSocket;
+typedef void CURL;
 
-// One HTTP(S) GET. Reports, in this order and always from the event loop
-// (never from inside a call into it): headerBegin, headerEnd, documentData for
-// each chunk (or bodyProgress for each read and one documentData), documentEnd
-// when a response body has been received whole, and requestDone last in every
-// case, also after abort() and after errors.
+// One HTTP(S) GET, on libcurl through its HttpPool. Reports, in this order
+// and always from the event loop (never from inside a call into it):
+// headerBegin, headerEnd, documentData for each chunk (or bodyProgress for
+// each read and one documentData), documentEnd when a response body has been
+// received whole, and requestDone last in every case, also after abort() and
+// after errors.
+//
+// Redirects are followed here, not by libcurl, so that each address gets its
+// own cookies, and a login or a Referer never follows the request elsewhere.
 class HttpCli : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,9 @@ public:
         // into one allocation, reported by bodyProgress as it arrives and
         // then by one documentData. Others come in chunks as they are read.
         qint64 wholeBodyUpTo = 0;
+        // A body past this many bytes ends the request ("Body too large");
+        // 0 for no bound. Its receiver decides before then, as a rule.
+        qint64 bodyLimit = 0;
         // Sent only to `loginOrigin` (originOf the start address: scheme,
         // host and port), and only when it asks for them.
         bool login = false;
@@ -47,9 +50,6 @@ public:
         QString proxyPassword;
     };
 
-    explicit HttpCli(QNetworkAccessManager *manager, QObject *parent = nullptr);
-    // Plain http:// without a proxy goes over the pool's kept-alive
-    // connections, in this thread; the rest over its network managers.
     explicit HttpCli(HttpPool *pool, QObject *parent = nullptr);
     ~HttpCli() override;
 
@@ -78,10 +78,17 @@ public:
     bool isDone() const { return m_done; }
     // This response's body comes whole (see Request::wholeBodyUpTo).
     bool deliversWholeBody() const { return m_wholeBody; }
+    // 2 once the answer came over HTTP/2, else 1.
+    int httpVersion() const { return m_httpVersion; }
 
     // Adds the certificates of a PEM file to the trusted ones of every request
     // (for sites with a private certificate authority).
     static void addTrustedCertificates(const QString &pemFile);
+
+    // For HttpPool: libcurl ended the transfer; the events it left.
+    void transferDone(CURL *easy, int result);
+    void deliver();
+    void poolGone();
 
 Q_SIGNALS:
     void headerBegin();
@@ -92,78 +99,64 @@ Q_SIGNALS:
     void requestDone(int status, const QString &reason);
 
 private:
-    enum class Phase { Idle, Connecting, Head, Body, Over };
-    enum class BodyMode { None, Length, Chunked, UntilClose };
-    enum class ChunkState { Size, Data, DataEnd, Trailer };
-    enum class Next { Deliver, Redirect, Login, HandOver };
-    enum class BodyStep { More, Complete, Stop }; // Stop: finished, aborted or deleted
+    enum class Event { Header, Progress, Data, DocumentEnd, Done };
+    struct Pending
+    {
+        Event kind;
+        QByteArray data;
+        qint64 bytes = 0;
+        int status = 0;
+        QString reason;
+    };
 
-    void startReply(const QUrl &target, int maxRedirects);
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
-    bool reportHeaders();
-    void takeEntityHeaders(const QByteArray &type, const QByteArray &length);
+    static size_t onHeader(char *buffer, size_t size, size_t count, void *self);
+    static size_t onBody(char *buffer, size_t size, size_t count, void *self);
+    bool startTransfer();
+    void releaseTransfer();
+    void headerLine(QByteArrayView line);
+    void endOfHeaders();
+    void reportHeaders();
+    bool takeBody(const char *data, qint64 size);
+    void queue(Pending &&event);
     void finishLater(int status, const QString &reason);
+    QString failureText(int result) const;
 
-    void startDirect(bool freshConnection);
-    void sendRequest();
-    void onSocketReadable();
-    bool readsIntoBody() const;
-    void onSocketClosed();
-    void processInput();
-    void processBuffer();
-    // False when it is no HTTP answer.
-    bool parseHead(QByteArrayView head);
-    BodyStep takeBody();
-    BodyStep takeChunked();
-    BodyStep takeWhole();
-    // False when a receiver aborted or deleted us.
-    bool progress(qint64 bytes);
-    // False when a receiver aborted or deleted us.
-    bool deliver(QByteArray &&chunk);
-    void onBodyComplete();
-    void proceed();
-    void releaseSocket(bool keep);
-    void failDirect(int status, const QString &reason);
-
-    QNetworkAccessManager *m_manager = nullptr;
     QPointer<HttpPool> m_pool;
-    QPointer<QNetworkReply> m_reply;
-
-    // The direct path.
-    QPointer<QTcpSocket> m_socket;
-    QUrl m_current;
-    int m_redirectsLeft = 0;
-    Phase m_phase = Phase::Idle;
-    bool m_reused = false;
-    bool m_retried = false;
-    bool m_received = false;
-    bool m_sendLogin = false;
-    bool m_keepAlive = false;
-    bool m_tooManyRedirects = false;
-    bool m_processing = false;
-    bool m_closePending = false;
-    Next m_next = Next::Deliver;
-    QUrl m_nextUrl;
-    BodyMode m_bodyMode = BodyMode::None;
-    ChunkState m_chunkState = ChunkState::Size;
-    qint64 m_remaining = 0;
-    QByteArray m_buffer;
-    // A body that comes whole, and how much of it has been read.
-    bool m_wholeBody = false;
-    bool m_collecting = false;
-    QByteArray m_body;
-    qint64 m_filled = 0;
-    QByteArray m_reason;
-    QList<QByteArray> m_headerLines;
+    CURL *m_easy = nullptr;
+    void *m_headerList = nullptr; // the request's extra header lines (a curl_slist)
     Request m_request;
+    QUrl m_current;
+    QUrl m_nextUrl;
+    int m_redirectsLeft = 0;
+    bool m_sendLogin = false;
+    bool m_digest = false;
+    bool m_freshRetried = false;
+
+    // The response being read: its header lines (the status line left out).
+    QList<QByteArray> m_headerLines;
+    qint64 m_headerBytes = 0;
+    bool m_redirecting = false;
+    bool m_loginRetry = false;
+    // A 401/407 to a request sent with a login may be libcurl's own first
+    // try: reported only once the body or the end shows it is the answer.
+    bool m_headerDeferred = false;
     bool m_headersReported = false;
+    qint64 m_received = 0;
+    bool m_wholeBody = false;
+    QByteArray m_body;
+    QString m_ownError;
+    char m_curlError[256] = {};
+
+    QList<Pending> m_events;
+    bool m_inDeliver = false;
+    bool m_deferDelivery = false;
     bool m_done = false;
     bool m_aborted = false;
     int m_status = 0;
+    int m_httpVersion = 1;
     QByteArray m_mediaType;
     qint64 m_contentLength = -1;
     QString m_errorText;
+    QString m_reason;
     QString m_finalUrl;
 };

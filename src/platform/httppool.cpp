@@ -1,102 +1,179 @@
 #include "platform/httppool.h"
 
-#include "platform/filecookiejar.h"
+#include "platform/httpcli.h"
 
-#include <QNetworkAccessManager>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 
-HttpPool::HttpPool(int maxIdle, QObject *parent) : QObject(parent), m_maxIdle(qMax(0, maxIdle)) {}
+#include <curl/curl.h>
+
+namespace {
+
+// libcurl's global set-up, once per process and before any handle.
+void initialiseLibcurl()
+{
+    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+HttpPool::HttpPool(int connectionsPerHost, QObject *parent) : QObject(parent)
+{
+    initialiseLibcurl();
+    m_multi = curl_multi_init();
+    m_share = curl_share_init();
+    // Requests of one pool run on one thread: the shared data needs no lock.
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &HttpPool::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &HttpPool::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long(CURLPIPE_MULTIPLEX));
+    setConnectionsPerHost(connectionsPerHost);
+    setStreamsPerConnection(m_streamsPerConnection);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this]() { act(CURL_SOCKET_TIMEOUT, 0); });
+}
 
 HttpPool::~HttpPool()
 {
-    // A socket closing in its destructor would call back into clients and
-    // into this half-destroyed pool; a client still using one hears of it
-    // through destroyed(), which Qt sends regardless.
-    for (QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
-        socket->blockSignals(true);
-}
-
-QTcpSocket *HttpPool::takeIdle(const QString &host, quint16 port)
-{
-    // The newest first: it is the least likely to have been timed out by the server.
-    for (qsizetype i = m_idle.size() - 1; i >= 0; --i) {
-        if (m_idle[i].port != port || m_idle[i].host.compare(host, Qt::CaseInsensitive) != 0)
-            continue;
-        QTcpSocket *socket = m_idle.takeAt(i).socket;
-        socket->disconnect(this);
-        // Bytes or a close that came while it lay idle have discarded it
-        // already (putIdle): asking the kernel again cost a system call per
-        // request. A close that comes after the event loop's last look shows
-        // when the request goes out or is read, and a reused connection then
-        // sends it again.
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            return socket;
-        socket->abort();
-        socket->deleteLater();
+    // Requests still running leave the multi handle before it goes.
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        curl_multi_remove_handle(m_multi, it.key());
+        if (it.value())
+            it.value()->poolGone();
     }
-    return nullptr;
-}
-
-QTcpSocket *HttpPool::newSocket()
-{
-    auto *socket = new QTcpSocket(this);
-    return socket;
-}
-
-void HttpPool::putIdle(QTcpSocket *socket, const QString &host, quint16 port)
-{
-    if (m_maxIdle == 0 || socket->state() != QAbstractSocket::ConnectedState) {
-        socket->abort();
-        socket->deleteLater();
-        return;
+    m_running.clear();
+    for (const Watch &w : std::as_const(m_watches)) {
+        delete w.read;
+        delete w.write;
     }
-    // A server that closes an idle connection, or talks on it unasked, has
-    // ended it for us: either makes an unbuffered socket readable. A wake-up
-    // with nothing behind it (one its last owner posted, say) ends nothing;
-    // taken for a close, it cost a new connection every hundred requests.
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket]() {
-        char byte;
-        if (socket->read(&byte, 1) == 0 && socket->state() == QAbstractSocket::ConnectedState)
-            return;
-        discard(socket);
-    });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket]() { discard(socket); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket]() { discard(socket); });
-    m_idle.append({socket, host, port});
-    while (m_idle.size() > m_maxIdle)
-        discard(m_idle.first().socket);
+    m_watches.clear();
+    curl_multi_cleanup(m_multi);
+    curl_share_cleanup(m_share);
 }
 
-void HttpPool::discard(QTcpSocket *socket)
+void HttpPool::setConnectionsPerHost(int connections)
 {
-    for (qsizetype i = 0; i < m_idle.size(); ++i) {
-        if (m_idle[i].socket == socket) {
-            m_idle.removeAt(i);
-            break;
-        }
-    }
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    m_connectionsPerHost = qMax(1, connections);
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, long(m_connectionsPerHost));
+    // Idle connections kept for later requests: every slot's, with room for
+    // the hosts a run moves between.
+    curl_multi_setopt(m_multi, CURLMOPT_MAXCONNECTS, long(m_connectionsPerHost * 2));
 }
 
-QNetworkAccessManager *HttpPool::networkManager()
+void HttpPool::setStreamsPerConnection(int streams)
 {
-    QNetworkAccessManager *&manager = m_managers[m_nextManager];
-    m_nextManager = (m_nextManager + 1) % int(m_managers.size());
-    if (!manager) {
-        manager = new QNetworkAccessManager(this);
-        if (m_cookies)
-            manager->setCookieJar(new FileCookieJar(m_cookies));
-    }
-    return manager;
+    m_streamsPerConnection = qMax(1, streams);
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_CONCURRENT_STREAMS, long(m_streamsPerConnection));
 }
 
 void HttpPool::setCookies(std::shared_ptr<const CookieFile> cookies)
 {
     m_cookies = std::move(cookies);
-    for (QNetworkAccessManager *manager : m_managers) {
-        if (manager)
-            manager->setCookieJar(m_cookies ? new FileCookieJar(m_cookies) : new QNetworkCookieJar);
+}
+
+void HttpPool::add(HttpCli *client, CURL *easy)
+{
+    curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+    m_running.insert(easy, client);
+    curl_multi_add_handle(m_multi, easy);
+}
+
+void HttpPool::remove(CURL *easy)
+{
+    if (m_running.remove(easy))
+        curl_multi_remove_handle(m_multi, easy);
+}
+
+void HttpPool::announce(HttpCli *client)
+{
+    if (!m_announced.contains(client))
+        m_announced.append(client);
+}
+
+void HttpPool::countConnections(long opened, bool multiplexed)
+{
+    m_connectionsOpened += opened;
+    m_multiplexed += multiplexed ? 1 : 0;
+}
+
+int HttpPool::onSocket(CURL *, int socket, int what, void *pool, void *)
+{
+    static_cast<HttpPool *>(pool)->watch(socket, what);
+    return 0;
+}
+
+int HttpPool::onTimer(CURLM *, long timeoutMs, void *pool)
+{
+    auto *self = static_cast<HttpPool *>(pool);
+    if (timeoutMs < 0)
+        self->m_timer.stop();
+    else
+        self->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+    return 0;
+}
+
+void HttpPool::watch(int socket, int what)
+{
+    if (what == CURL_POLL_REMOVE) {
+        const Watch w = m_watches.take(socket);
+        // Possibly the notifier whose signal runs now: it goes later.
+        for (QSocketNotifier *n : {w.read, w.write}) {
+            if (n) {
+                n->setEnabled(false);
+                n->deleteLater();
+            }
+        }
+        return;
     }
+    Watch &w = m_watches[socket];
+    if (!w.read) {
+        w.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        connect(w.read, &QSocketNotifier::activated, this,
+                [this, socket]() { act(socket, CURL_CSELECT_IN); });
+        w.write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+        connect(w.write, &QSocketNotifier::activated, this,
+                [this, socket]() { act(socket, CURL_CSELECT_OUT); });
+    }
+    w.read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    w.write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+}
+
+void HttpPool::act(int socket, int flags)
+{
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, flags, &running);
+    finishTransfers();
+    deliverAnnounced();
+}
+
+void HttpPool::finishTransfers()
+{
+    int left = 0;
+    while (CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        HttpCli *client = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &client);
+        if (client)
+            client->transferDone(message->easy_handle, int(message->data.result));
+    }
+}
+
+void HttpPool::deliverAnnounced()
+{
+    // A receiver may run an event loop (a question to the user), which
+    // comes back here: each call hands out what was announced before it.
+    const QList<QPointer<HttpCli>> batch = std::exchange(m_announced, {});
+    for (const QPointer<HttpCli> &client : batch) {
+        if (client)
+            client->deliver();
+    }
+}
+
+void HttpPool::deliverSoon()
+{
+    QTimer::singleShot(0, this, [this]() { deliverAnnounced(); });
 }

@@ -3,55 +3,83 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QString>
+#include <QPointer>
+#include <QTimer>
 
-#include <array>
 #include <memory>
 
 class CookieFile;
-class QNetworkAccessManager;
-class QTcpSocket;
+class HttpCli;
+class QSocketNotifier;
+typedef void CURLM;
+typedef void CURL;
+typedef void CURLSH;
 
-// What the HttpCli objects of one owner share: kept-alive plain HTTP
-// connections, and the network managers for what our own client leaves to Qt
-// (https, proxies, logins other than Basic). Every socket it hands out stays
-// its child, so deleting the pool closes them all.
+// What the HttpCli requests of one owner share: one libcurl multi handle,
+// run on this thread's event loop (its sockets watched by QSocketNotifiers,
+// its timer a QTimer). It keeps connections alive between requests, speaks
+// HTTP/2 over TLS where the server does and then carries several requests on
+// one connection, and shares DNS answers and TLS sessions between them.
+//
+// Nothing a request reports reaches its receivers from inside libcurl: the
+// requests note what happened, and the pool hands it out once libcurl has
+// returned, so a receiver may abort any request or start new ones.
 class HttpPool : public QObject
 {
     Q_OBJECT
 public:
-    explicit HttpPool(int maxIdle = 8, QObject *parent = nullptr);
+    explicit HttpPool(int connectionsPerHost = 8, QObject *parent = nullptr);
     ~HttpPool() override;
 
-    // An open idle connection to host:port, or nullptr.
-    QTcpSocket *takeIdle(const QString &host, quint16 port);
-    // A new, unconnected socket.
-    QTcpSocket *newSocket();
-    // Keeps a connection whose last answer was read whole for the next
-    // request to host:port; the oldest idle one goes when over the limit.
-    void putIdle(QTcpSocket *socket, const QString &host, quint16 port);
-    int idleCount() const { return int(m_idle.size()); }
+    // At most this many connections to one host (the "Threads" setting).
+    void setConnectionsPerHost(int connections);
+    int connectionsPerHost() const { return m_connectionsPerHost; }
+    // At most this many requests at once on one HTTP/2 connection (the
+    // server's own limit is the ceiling).
+    void setStreamsPerConnection(int streams);
+    int streamsPerConnection() const { return m_streamsPerConnection; }
 
-    // The two managers are used in turn: each keeps up to six connections
-    // to a host, so eight slots always have one each.
-    QNetworkAccessManager *networkManager();
     // The cookies every request of the pool sends where they belong; none
     // when null.
     void setCookies(std::shared_ptr<const CookieFile> cookies);
     const std::shared_ptr<const CookieFile> &cookies() const { return m_cookies; }
 
-private:
-    struct Idle
-    {
-        QTcpSocket *socket;
-        QString host; // compared without regard to case
-        quint16 port;
-    };
-    void discard(QTcpSocket *socket);
+    // Connections opened so far, and requests that went over HTTP/2.
+    qint64 connectionsOpened() const { return m_connectionsOpened; }
+    qint64 multiplexedRequests() const { return m_multiplexed; }
 
-    int m_maxIdle;
-    QList<Idle> m_idle; // oldest first
-    std::array<QNetworkAccessManager *, 2> m_managers = {};
-    int m_nextManager = 0;
+    // For HttpCli.
+    void add(HttpCli *client, CURL *easy);
+    void remove(CURL *easy);
+    void announce(HttpCli *client);
+    // Hands out what was announced at the next turn of the event loop (for
+    // events that do not come from libcurl: an abort, a refused address).
+    void deliverSoon();
+    void countConnections(long opened, bool multiplexed);
+    CURLSH *share() const { return m_share; }
+
+private:
+    struct Watch
+    {
+        QSocketNotifier *read = nullptr;
+        QSocketNotifier *write = nullptr;
+    };
+    static int onSocket(CURL *easy, int socket, int what, void *pool, void *);
+    static int onTimer(CURLM *multi, long timeoutMs, void *pool);
+    void watch(int socket, int what);
+    void act(int socket, int flags);
+    void finishTransfers();
+    void deliverAnnounced();
+
+    CURLM *m_multi = nullptr;
+    CURLSH *m_share = nullptr;
+    QHash<int, Watch> m_watches;
+    QTimer m_timer;
+    QList<QPointer<HttpCli>> m_announced;
+    QHash<CURL *, QPointer<HttpCli>> m_running;
+    int m_connectionsPerHost = 8;
+    int m_streamsPerConnection = 100;
+    qint64 m_connectionsOpened = 0;
+    qint64 m_multiplexed = 0;
     std::shared_ptr<const CookieFile> m_cookies;
 };

@@ -1,8 +1,8 @@
 #include "update/versioncheck.h"
 
 #include "platform/httpcli.h"
+#include "platform/httppool.h"
 
-#include <QNetworkAccessManager>
 #include <cmath>
 
 namespace {
@@ -12,7 +12,7 @@ const QString DocumentName = QStringLiteral("ver2003.txt");
 
 } // namespace
 
-VersionCheck::VersionCheck(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+VersionCheck::VersionCheck(QObject *parent) : QObject(parent), m_pool(new HttpPool(2, this))
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(DefaultTimeoutMs);
@@ -53,7 +53,7 @@ void VersionCheck::start(const QString &address)
     request.url = address;
     request.agent = QStringLiteral("Mozilla/3.0 (compatible)");
     request.maxRedirects = 5;
-    m_client = new HttpCli(m_manager, this);
+    m_client = new HttpCli(m_pool, this);
     connect(m_client, &HttpCli::headerEnd, this, &VersionCheck::onHeaderEnd);
     connect(m_client, &HttpCli::documentData, this, &VersionCheck::onData);
     connect(m_client, &HttpCli::documentEnd, this, [this] { m_complete = true; });

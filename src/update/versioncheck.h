@@ -8,7 +8,7 @@
 #include <QTimer>
 
 class HttpCli;
-class QNetworkAccessManager;
+class HttpPool;
 
 // One request for the version document and its answer. The steps are
 // signalled as they happen, so a window can show them; `finished` comes once,
@@ -55,7 +55,7 @@ private:
     void onData(const QByteArray &chunk);
     void onDone();
 
-    QNetworkAccessManager *m_manager = nullptr;
+    HttpPool *m_pool = nullptr;
     QPointer<HttpCli> m_client;
     QTimer m_timeout;
     QByteArray m_received;
