@@ -120,7 +120,21 @@ void CrawlEngine::setStatus(int icon, const QString &text)
 
 void CrawlEngine::setSlotGauge(int slot, GaugeColor color, bool visible, const QString &hint)
 {
-    m_host.setSlotGauge(slot, color, visible, hint);
+    // A connection's gauge shows its newest request; it hides only when
+    // none of the requests it stands for is left.
+    const int gauge = m_dispatcher.gaugeOf(slot);
+    if (!visible) {
+        for (const int other : m_dispatcher.active()) {
+            if (other != slot && m_dispatcher.gaugeOf(other) == gauge && m_dispatcher.slot(other).client)
+                return;
+        }
+    }
+    m_host.setSlotGauge(gauge, color, visible, hint);
+}
+
+void CrawlEngine::setSlotProgress(int slot, GaugeColor color, int percent)
+{
+    m_host.setSlotProgress(m_dispatcher.gaugeOf(slot), color, percent);
 }
 
 void CrawlEngine::setProgressOnStatusBar(bool on)
@@ -128,8 +142,8 @@ void CrawlEngine::setProgressOnStatusBar(bool on)
     m_progressOnStatusBar = on;
     // Gauges shown before stay on screen otherwise, frozen, until their requests end.
     if (!on) {
-        for (int slot = 1; slot <= MaxSlots; ++slot)
-            setSlotGauge(slot, GaugeColor::Green, false, QString());
+        for (int gauge = 1; gauge <= Dispatcher::MaxConnections; ++gauge)
+            m_host.setSlotGauge(gauge, GaugeColor::Green, false, QString());
     }
 }
 
@@ -383,6 +397,7 @@ bool CrawlEngine::freshStart()
     work.address = start.address;
     work.level = 1;
     m_dispatcher.slot(1).countdown = s.timeout;
+    m_dispatcher.setStartAddress(work.address);
     database().TinyTableR.append({work.address, work.text, 1, 1, QString()});
     // In the file at once: a search killed before its first page is done
     // can still be continued.
@@ -404,6 +419,12 @@ void CrawlEngine::beginRun(bool continued)
         m_limits = {qint64(s.size) * 1024, qint64(s.size1) * 1024, s.width, s.height};
     m_rules = AdmissionRules::from(s, m_siteRoot);
     m_loginOrigin = originOf(QUrl(state().startAddress, QUrl::TolerantMode));
+    // One request per connection until a server shows it carries several.
+    m_multiplexed = false;
+    if (m_pool) {
+        m_pool->setConnectionsPerHost(s.thread_num);
+        m_pool->setStreamsPerConnection(StreamsPerConnection);
+    }
     m_failures = std::make_unique<FailureLog>(database());
     // The queues may have been rebuilt (big pictures) or filled back (Continue).
     m_lookups->forget();
@@ -463,6 +484,7 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     // connection per slot is all the next requests need.
     if (!m_pool) {
         m_pool = new HttpPool(settings().thread_num, this);
+        m_pool->setStreamsPerConnection(StreamsPerConnection);
         m_pool->setCookies(m_cookies);
     }
     auto *client = new HttpCli(m_pool, this);
@@ -518,6 +540,9 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     // Within both limits no body is cut or refused for its size as it
     // arrives, so it may come whole, read straight into its own bytes.
     request.wholeBodyUpTo = m_limits.maxBytes > 0 ? qMin(PageBodyLimit, m_limits.maxBytes) : 0;
+    // Past what any page or picture of the run may take, the client stops by
+    // itself, whatever has not yet been handed over.
+    request.bodyLimit = qMax(PageBodyLimit, m_limits.maxBytes) + 64 * 1024;
 
     const auto mine = [this, slot, client]() { return m_dispatcher.slot(slot).client == client; };
     connect(client, &HttpCli::headerBegin, this, [this, slot, mine]() {
@@ -567,6 +592,12 @@ void CrawlEngine::onHeaderEnd(int slot)
     if (!client)
         return;
     const int status = client->statusCode();
+    if (!m_multiplexed && client->httpVersion() == 2) {
+        // The server carries several requests on a connection: as many are
+        // handed out as its connections may carry.
+        m_multiplexed = true;
+        m_dispatcher.grow(m_dispatcher.connections() * StreamsPerConnection);
+    }
     if ((status == 429 || status == 503) && retryLater(slot, client->responseHeader("Retry-After")))
         return;
     const QByteArray type = client->mediaType();
@@ -659,7 +690,7 @@ void CrawlEngine::showSlotProgress(int slot)
     const Slot &s = m_dispatcher.slot(slot);
     const int progress =
         s.contentLength == 0 ? 90 : int(qMin<qint64>(100, s.received * 100 / s.contentLength));
-    m_host.setSlotProgress(slot, GaugeColor::Blue, progress);
+    setSlotProgress(slot, GaugeColor::Blue, progress);
 }
 
 void CrawlEngine::onData(int slot, const QByteArray &chunk)
@@ -928,7 +959,7 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
             return;
         if (m_progressOnStatusBar && i % 5 == 0) {
             setSlotGauge(slot, GaugeColor::Grey, true, m_dispatcher.slot(slot).address);
-            m_host.setSlotProgress(slot, GaugeColor::Grey, i * 100 / n);
+            setSlotProgress(slot, GaugeColor::Grey, i * 100 / n);
         }
         const QString &text = found.at(i);
         const urlinfo info = urlinfo::fromText(text);
@@ -1271,8 +1302,8 @@ void CrawlEngine::finishSequence()
     m_host.setCommandGroup(CommandGroup::CompanionSearch, true);
     m_host.setCommandGroup(CommandGroup::SiteCommands, true);
     m_host.setCommandGroup(CommandGroup::DisplayAllInformation, true);
-    for (int slot = 1; slot <= MaxSlots; ++slot)
-        setSlotGauge(slot, GaugeColor::Green, false, QString());
+    for (int gauge = 1; gauge <= Dispatcher::MaxConnections; ++gauge)
+        m_host.setSlotGauge(gauge, GaugeColor::Green, false, QString());
     // A stop is no finish, and a start that failed says why where the state shows.
     if (m_stopping)
         setStatus(IconStopped, QStringLiteral("Stopped"));

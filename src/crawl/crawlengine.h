@@ -37,6 +37,10 @@ class CrawlEngine : public QObject, private AdmissionLookups
 public:
     enum Mode { ModeAny = 0, ModeThumbnails = 1, ModeBig = 2 };
     static constexpr int MaxSlots = Dispatcher::MaxSlots;
+    // Requests at once on one HTTP/2 connection: enough to keep a 40 ms
+    // round trip full (measured with bench/latency.sh), polite enough for
+    // any server (nginx allows 128).
+    static constexpr int StreamsPerConnection = 16;
     // The most links one page may queue; a page with more gives its first ones.
     static constexpr int FoundLinkLimit = 10000;
 
@@ -137,6 +141,7 @@ private:
     bool isQueued(const QString &address) override;
 
     void setSlotGauge(int slot, GaugeColor color, bool visible, const QString &hint);
+    void setSlotProgress(int slot, GaugeColor color, int percent);
     void setStatus(int icon, const QString &text);
     void setRunningCommands(bool continued);
     void yieldToEventLoop();
@@ -170,6 +175,8 @@ private:
     bool m_renameDue = false;
     bool m_keywordSearch = false;
     bool m_progressOnStatusBar = true;
+    // The run's server carries several requests on a connection (HTTP/2).
+    bool m_multiplexed = false;
     QString m_siteRoot;
     // The start address's scheme, host and port: the only place a login goes.
     QString m_loginOrigin;

@@ -14,7 +14,9 @@ int floored(int value)
 
 void Dispatcher::reset(int slotCount, bool startSlotBusy)
 {
-    m_slotCount = qBound(2, slotCount, MaxSlots);
+    m_slotCount = qBound(2, slotCount, MaxConnections);
+    m_connections = m_slotCount;
+    m_running.clear();
     m_active.clear();
     m_free.clear();
     for (int n = m_slotCount; n >= (startSlotBusy ? 2 : 1); --n)
@@ -29,13 +31,36 @@ void Dispatcher::reset(int slotCount, bool startSlotBusy)
     }
 }
 
+void Dispatcher::grow(int slotCount)
+{
+    slotCount = qBound(m_slotCount, slotCount, MaxSlots);
+    // Taken after every free one: the connections' own slots go first.
+    for (int n = slotCount; n > m_slotCount; --n)
+        m_free.prepend(n);
+    m_slotCount = slotCount;
+}
+
 bool Dispatcher::isRunning(const QString &address) const
 {
-    for (int n : m_active) {
-        if (m_slots[n].client && m_slots[n].address == address)
-            return true;
-    }
-    return false;
+    return m_running.contains(address);
+}
+
+void Dispatcher::setStartAddress(const QString &address)
+{
+    m_slots[1].runningAddress = address;
+    startRunning(address);
+}
+
+void Dispatcher::startRunning(const QString &address)
+{
+    ++m_running[address];
+}
+
+void Dispatcher::stopRunning(const QString &address)
+{
+    const auto it = m_running.find(address);
+    if (it != m_running.end() && --it.value() <= 0)
+        m_running.erase(it);
 }
 
 bool Dispatcher::take(SearchDatabase &db, bool page, int timeout, Work &work, const WaitingSkip &waiting)
@@ -59,6 +84,8 @@ bool Dispatcher::takeSlot(int timeout, Work &work)
     work.slot = m_free.takeLast();
     m_active << work.slot;
     m_slots[work.slot].countdown = timeout;
+    m_slots[work.slot].runningAddress = work.address;
+    startRunning(work.address);
     if (work.page)
         ++m_pagesInFlight;
     else
@@ -83,6 +110,7 @@ void Dispatcher::release(int slot, bool page)
 {
     m_free << slot;
     m_active.removeOne(slot);
+    stopRunning(std::exchange(m_slots[slot].runningAddress, {}));
     if (page)
         m_pagesInFlight = floored(m_pagesInFlight - 1);
     else
@@ -93,6 +121,9 @@ void Dispatcher::clear()
 {
     m_active.clear();
     m_free.clear();
+    m_running.clear();
+    for (Slot &s : m_slots)
+        s.runningAddress.clear();
     for (int n = m_slotCount; n >= 1; --n)
         m_free << n;
     m_pagesInFlight = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -11,13 +12,20 @@
 class HttpCli;
 class SearchDatabase;
 
-// The connection slots of a run and the hand-out of queued work to them:
-// a stack of free slots, the list of active ones, how many pages and
-// pictures are in flight, and each request's time-out countdown.
+// The request slots of a run and the hand-out of queued work to them: a
+// stack of free slots, the list of active ones, how many pages and pictures
+// are in flight, and each request's time-out countdown. A run starts with
+// one slot per connection ("Threads"); once the server is seen to carry
+// several requests on a connection (HTTP/2) it grows to that many per
+// connection (grow).
 class Dispatcher
 {
 public:
-    static constexpr int MaxSlots = 8;
+    // Connections (the "Threads" setting and the status bar's gauges).
+    static constexpr int MaxConnections = 8;
+    // Requests at once on one HTTP/2 connection, at most.
+    static constexpr int MaxStreams = 32;
+    static constexpr int MaxSlots = MaxConnections * MaxStreams;
 
     // What one slot is doing: its request, and what has come of it so far.
     struct Slot
@@ -42,6 +50,9 @@ public:
         bool runningFinished = false;
         int countdown = 0;
         QStringList found;
+        // The address it holds in the running set (the start page's is
+        // counted by the engine itself).
+        QString runningAddress;
     };
 
     // Work taken from a queue for a slot.
@@ -54,16 +65,25 @@ public:
         int level = 0;
     };
 
-    // A new run with `slotCount` slots (2 to 8); with `startSlotBusy` slot 1
-    // already fetches the start page.
+    // A new run with `slotCount` slots (2 to 8, one per connection); with
+    // `startSlotBusy` slot 1 already fetches the start page.
     void reset(int slotCount, bool startSlotBusy);
     int slotCount() const { return m_slotCount; }
+    // More slots for a run whose connections carry several requests each
+    // (up to MaxSlots); the new ones are free at once.
+    void grow(int slotCount);
+    // The connection (1 to the connections at reset) a slot's gauge shows:
+    // the slots of a grown run take the connections' gauges in turn.
+    int gaugeOf(int slot) const { return (slot - 1) % m_connections + 1; }
+    int connections() const { return m_connections; }
     Slot &slot(int n) { return m_slots[n]; }
     const QList<int> &active() const { return m_active; }
     int pagesInFlight() const { return m_pagesInFlight; }
 
     // Some slot fetches this address now.
     bool isRunning(const QString &address) const;
+    // The start page's address, fetched by slot 1 since the reset.
+    void setStartAddress(const QString &address);
 
     // For an address whose host asked to wait: the text every address of
     // that host sorts before, to skip them all at once; empty when its host
@@ -94,10 +114,16 @@ public:
     int timeoutWalk();
 
 private:
+    void startRunning(const QString &address);
+    void stopRunning(const QString &address);
+
     int m_slotCount = 2;
+    int m_connections = 2;
     std::array<Slot, MaxSlots + 1> m_slots; // index 0 unused: slots count from 1
-    QList<int> m_active;                    // in order of their requests' start
-    QList<int> m_free;                      // top of the stack is the last entry
+    // The addresses of the active slots, counted: admission asks for every link.
+    QHash<QString, int> m_running;
+    QList<int> m_active; // in order of their requests' start
+    QList<int> m_free;   // top of the stack is the last entry
     int m_pagesInFlight = 0;
     int m_picturesInFlight = 0;
 };

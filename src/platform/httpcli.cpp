@@ -6,9 +6,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <curl/curl.h>
+
+#include <memory>
 
 namespace {
 
@@ -32,12 +35,16 @@ QByteArray headerValue(QByteArray value)
     return value;
 }
 
-// The trusted authorities when a private one is added: the system's bundle
-// and the added files, as one PEM text handed to every TLS request.
+// The trusted authorities when a private one is added: the added files as
+// one PEM file of the process's own, beside the system's authorities read
+// from their folder. The folder's are looked up by name as a connection
+// needs them; the system's one-file bundle would be parsed whole (about
+// 140 certificates) for every new connection.
 struct TrustedAuthorities
 {
     QList<QByteArray> added;
-    QByteArray bundle;
+    std::unique_ptr<QTemporaryFile> file;
+    QByteArray systemFolder;
 };
 
 TrustedAuthorities &trusted()
@@ -57,18 +64,15 @@ void trustCertificatesFromEnvironment()
         HttpCli::addTrustedCertificates(path);
 }
 
-QByteArray systemCertificates()
+QByteArray systemCertificateFolder()
 {
     CURL *probe = curl_easy_init();
     char *path = nullptr;
-    QByteArray pem;
-    if (probe && curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
-        QFile file(QFile::decodeName(path));
-        if (file.open(QIODevice::ReadOnly))
-            pem = file.readAll();
-    }
+    QByteArray folder;
+    if (probe && curl_easy_getinfo(probe, CURLINFO_CAPATH, &path) == CURLE_OK && path)
+        folder = path;
     curl_easy_cleanup(probe);
-    return pem;
+    return folder.isEmpty() ? QByteArray("/etc/ssl/certs") : folder;
 }
 
 } // namespace
@@ -79,11 +83,15 @@ void HttpCli::addTrustedCertificates(const QString &pemFile)
     if (!file.open(QIODevice::ReadOnly))
         return;
     TrustedAuthorities &t = trusted();
-    if (t.added.isEmpty())
-        t.bundle = systemCertificates();
-    const QByteArray pem = file.readAll();
-    t.added << pem;
-    t.bundle += '\n' + pem + '\n';
+    t.added << file.readAll();
+    QByteArray pem;
+    for (const QByteArray &added : std::as_const(t.added))
+        pem += added + '\n';
+    auto joined = std::make_unique<QTemporaryFile>();
+    if (!joined->open() || joined->write(pem) != pem.size() || !joined->flush())
+        return;
+    t.file = std::move(joined);
+    t.systemFolder = systemCertificateFolder();
 }
 
 HttpCli::HttpCli(HttpPool *pool, QObject *parent) : QObject(parent), m_pool(pool)
@@ -192,12 +200,9 @@ bool HttpCli::startTransfer()
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(m_digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC));
     }
     const TrustedAuthorities &t = trusted();
-    if (!t.added.isEmpty()) {
-        struct curl_blob blob;
-        blob.data = const_cast<char *>(t.bundle.constData());
-        blob.len = size_t(t.bundle.size());
-        blob.flags = CURL_BLOB_COPY;
-        curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    if (t.file) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(t.file->fileName()).constData());
+        curl_easy_setopt(e, CURLOPT_CAPATH, t.systemFolder.constData());
     }
     m_pool->add(this, e);
     return true;
@@ -252,6 +257,7 @@ void HttpCli::headerLine(QByteArrayView line)
         const qsizetype space = line.indexOf(' ');
         m_status =
             space > 0 ? line.sliced(space + 1, qMin<qsizetype>(3, line.size() - space - 1)).toInt() : 0;
+        m_httpVersion = line.startsWith("HTTP/2") ? 2 : 1;
         // The reason phrase (none over HTTP/2) says what the status means.
         m_reason =
             space > 0 && line.size() > space + 5 ? QString::fromLatin1(line.sliced(space + 5)) : QString();

@@ -1,7 +1,6 @@
 #include "platform/trustedcertificates.h"
 
 #include <QFile>
-#include <QSslCertificate>
 
 QString trustedCertificatesProblem()
 {
@@ -13,7 +12,10 @@ QString trustedCertificatesProblem()
         return QStringLiteral(
                    "The certificate authority file %1 (SNAPDREDGE_CA_CERTIFICATES) cannot be read: %2")
             .arg(path, file.errorString());
-    if (QSslCertificate::fromData(file.readAll(), QSsl::Pem).isEmpty())
+    // A look for the PEM form's mark, not a parse: the TLS library reads it
+    // at the first connection, and loading Qt's TLS back end here cost every
+    // start tens of milliseconds.
+    if (!file.readAll().contains("-----BEGIN CERTIFICATE-----"))
         return QStringLiteral("The certificate authority file %1 (SNAPDREDGE_CA_CERTIFICATES) holds no "
                               "certificate in PEM form.")
             .arg(path);
