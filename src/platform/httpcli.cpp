@@ -24,7 +24,7 @@ bool isRedirectStatus(int status)
 // lines or endless interim answers, must not fill our memory.
 constexpr qint64 MaxHeadBytes = 64 * 1024;
 // Bytes libcurl reads from a socket at a time.
-constexpr long ReadBufferBytes = 64 * 1024;
+constexpr long ReadBufferBytes = 256 * 1024;
 
 // Header values come from settings and pages: a line break in one would end
 // our header early and let the rest pose as headers of its own.
@@ -137,7 +137,7 @@ bool HttpCli::startTransfer()
     m_ownError.clear();
     m_curlError[0] = '\0';
 
-    m_easy = curl_easy_init();
+    m_easy = m_pool->takeHandle();
     if (!m_easy)
         return false;
     CURL *e = m_easy;
@@ -167,12 +167,8 @@ bool HttpCli::startTransfer()
         const QByteArray referrer = QUrl(m_request.referrer, QUrl::TolerantMode).toEncoded();
         curl_easy_setopt(e, CURLOPT_REFERER, headerValue(referrer).constData());
     }
-    struct curl_slist *headers = nullptr;
-    headers = curl_slist_append(headers, ("Accept: " + headerValue(m_request.accept)).constData());
     // No Accept-Encoding is sent, so nothing comes compressed to be inflated.
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    // The list must live as long as the handle.
-    m_headerList = headers;
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_pool->acceptHeader(m_request.accept));
     if (m_pool->cookies()) {
         // For the address asked now: after a redirect, the new one's cookies.
         const QByteArray cookies =
@@ -212,11 +208,13 @@ void HttpCli::releaseTransfer()
 {
     if (!m_easy)
         return;
-    if (m_pool)
+    if (m_pool) {
         m_pool->remove(m_easy);
-    curl_easy_cleanup(m_easy);
+        m_pool->giveHandle(m_easy);
+    } else {
+        curl_easy_cleanup(m_easy);
+    }
     m_easy = nullptr;
-    curl_slist_free_all(static_cast<curl_slist *>(std::exchange(m_headerList, nullptr)));
 }
 
 void HttpCli::poolGone()
@@ -227,7 +225,6 @@ void HttpCli::poolGone()
         curl_easy_cleanup(m_easy);
         m_easy = nullptr;
     }
-    curl_slist_free_all(static_cast<curl_slist *>(std::exchange(m_headerList, nullptr)));
     m_pool = nullptr;
     if (!m_done && !m_aborted)
         finishLater(m_headersReported ? m_status : 0, QStringLiteral("Connection closed"));

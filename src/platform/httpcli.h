@@ -123,7 +123,6 @@ private:
 
     QPointer<HttpPool> m_pool;
     CURL *m_easy = nullptr;
-    void *m_headerList = nullptr; // the request's extra header lines (a curl_slist)
     Request m_request;
     QUrl m_current;
     QUrl m_nextUrl;

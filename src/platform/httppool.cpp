@@ -45,6 +45,10 @@ HttpPool::~HttpPool()
             it.value()->poolGone();
     }
     m_running.clear();
+    for (CURL *easy : std::as_const(m_idleHandles))
+        curl_easy_cleanup(easy);
+    m_idleHandles.clear();
+    curl_slist_free_all(static_cast<curl_slist *>(m_acceptHeader));
     for (const Watch &w : std::as_const(m_watches)) {
         delete w.read;
         delete w.write;
@@ -72,6 +76,40 @@ void HttpPool::setStreamsPerConnection(int streams)
 void HttpPool::setCookies(std::shared_ptr<const CookieFile> cookies)
 {
     m_cookies = std::move(cookies);
+}
+
+void *HttpPool::acceptHeader(const QByteArray &accept)
+{
+    if (!m_acceptHeader || accept != m_accept) {
+        // Requests still running keep the list they were given until they end.
+        if (m_acceptHeader && m_running.isEmpty())
+            curl_slist_free_all(static_cast<curl_slist *>(m_acceptHeader));
+        QByteArray line = accept;
+        line.replace('\r', ' ');
+        line.replace('\n', ' ');
+        m_accept = accept;
+        m_acceptHeader = curl_slist_append(nullptr, ("Accept: " + line).constData());
+    }
+    return m_acceptHeader;
+}
+
+CURL *HttpPool::takeHandle()
+{
+    if (m_idleHandles.isEmpty())
+        return curl_easy_init();
+    CURL *easy = m_idleHandles.takeLast();
+    curl_easy_reset(easy);
+    return easy;
+}
+
+void HttpPool::giveHandle(CURL *easy)
+{
+    // As many as a run has requests at once; more would only hold memory.
+    constexpr qsizetype MaxIdleHandles = 256;
+    if (m_idleHandles.size() < MaxIdleHandles)
+        m_idleHandles.append(easy);
+    else
+        curl_easy_cleanup(easy);
 }
 
 void HttpPool::add(HttpCli *client, CURL *easy)
@@ -108,10 +146,25 @@ int HttpPool::onSocket(CURL *, int socket, int what, void *pool, void *)
 int HttpPool::onTimer(CURLM *, long timeoutMs, void *pool)
 {
     auto *self = static_cast<HttpPool *>(pool);
-    if (timeoutMs < 0)
+    if (timeoutMs < 0) {
         self->m_timer.stop();
-    else
+    } else if (timeoutMs == 0) {
+        // "At once" comes with every request added: one call at the next
+        // turn of the event loop serves them all, without a timer each.
+        self->m_timer.stop();
+        if (!self->m_kickPending) {
+            self->m_kickPending = true;
+            QMetaObject::invokeMethod(
+                self,
+                [self]() {
+                    self->m_kickPending = false;
+                    self->act(CURL_SOCKET_TIMEOUT, 0);
+                },
+                Qt::QueuedConnection);
+        }
+    } else {
         self->m_timer.start(int(qMin<long>(timeoutMs, 24L * 3600 * 1000)));
+    }
     return 0;
 }
 

@@ -48,7 +48,11 @@ public:
     qint64 connectionsOpened() const { return m_connectionsOpened; }
     qint64 multiplexedRequests() const { return m_multiplexed; }
 
-    // For HttpCli.
+    // For HttpCli. A handle taken is fresh or a finished one reset: making
+    // one per request (and its read buffer) cost more than the request's
+    // own work on a fast server.
+    CURL *takeHandle();
+    void giveHandle(CURL *easy);
     void add(HttpCli *client, CURL *easy);
     void remove(CURL *easy);
     void announce(HttpCli *client);
@@ -57,6 +61,9 @@ public:
     void deliverSoon();
     void countConnections(long opened, bool multiplexed);
     CURLSH *share() const { return m_share; }
+    // The extra header lines of every request with this Accept (a
+    // curl_slist), made once.
+    void *acceptHeader(const QByteArray &accept);
 
 private:
     struct Watch
@@ -75,8 +82,12 @@ private:
     CURLSH *m_share = nullptr;
     QHash<int, Watch> m_watches;
     QTimer m_timer;
+    bool m_kickPending = false;
     QList<QPointer<HttpCli>> m_announced;
     QHash<CURL *, QPointer<HttpCli>> m_running;
+    QList<CURL *> m_idleHandles;
+    QByteArray m_accept;
+    void *m_acceptHeader = nullptr;
     int m_connectionsPerHost = 8;
     int m_streamsPerConnection = 100;
     qint64 m_connectionsOpened = 0;

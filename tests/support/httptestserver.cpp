@@ -1,5 +1,7 @@
 #include "httptestserver.h"
 
+#include "testcertificates.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -134,7 +136,7 @@ public:
     QString error;
     quint16 port = 0;
     quint16 tlsPort = 0;
-    std::unique_ptr<QTemporaryDir> certDir;
+    std::unique_ptr<TestCertificates> certDir;
     QString caPath;
     QString certPath;
     QString keyPath;
@@ -481,61 +483,16 @@ bool HttpTestServer::Private::makeCertificates()
 {
     if (certDir)
         return true;
-    auto dir = std::make_unique<QTemporaryDir>();
-    if (!dir->isValid()) {
-        setError(QStringLiteral("no temporary folder for the certificates"));
+    auto certificates = std::make_unique<TestCertificates>();
+    if (!certificates->make()) {
+        setError(certificates->error());
         return false;
-    }
-    const QString ca = dir->filePath(QStringLiteral("ca.pem"));
-    const QString caKey = dir->filePath(QStringLiteral("ca.key"));
-    const QString cert = dir->filePath(QStringLiteral("server.pem"));
-    const QString key = dir->filePath(QStringLiteral("server.key"));
-    const QString csr = dir->filePath(QStringLiteral("server.csr"));
-    const QString ext = dir->filePath(QStringLiteral("server.ext"));
-    QFile extFile(ext);
-    if (!extFile.open(QIODevice::WriteOnly))
-        return false;
-    extFile.write("basicConstraints=critical,CA:FALSE\n"
-                  "keyUsage=critical,digitalSignature,keyEncipherment\n"
-                  "extendedKeyUsage=serverAuth\n"
-                  "subjectAltName=IP:127.0.0.1\n");
-    extFile.close();
-
-    // EC keys: generating RSA ones would cost a noticeable part of a second.
-    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    const QList<QStringList> steps{
-        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
-            QStringList{QStringLiteral("-keyout"), caKey, QStringLiteral("-out"), ca, QStringLiteral("-days"),
-                        QStringLiteral("30"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=Snapdredge test CA"), QStringLiteral("-addext"),
-                        QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
-                        QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
-        QStringList{QStringLiteral("req")} + ecKey +
-            QStringList{QStringLiteral("-keyout"), key, QStringLiteral("-out"), csr, QStringLiteral("-subj"),
-                        QStringLiteral("/CN=127.0.0.1")},
-        QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
-                    QStringLiteral("-CA"), ca, QStringLiteral("-CAkey"), caKey, QStringLiteral("-set_serial"),
-                    QStringLiteral("2"), QStringLiteral("-days"), QStringLiteral("30"),
-                    QStringLiteral("-extfile"), ext, QStringLiteral("-out"), cert},
-    };
-    for (const QStringList &args : steps) {
-        QProcess openssl;
-        openssl.setProcessChannelMode(QProcess::MergedChannels);
-        openssl.start(QStringLiteral("openssl"), args);
-        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-            openssl.exitCode() != 0) {
-            setError(
-                QStringLiteral("openssl %1 failed: %2 %3")
-                    .arg(args.first(), openssl.errorString(), QString::fromLocal8Bit(openssl.readAll())));
-            return false;
-        }
     }
     QMutexLocker lock(&mutex);
-    caPath = ca;
-    certPath = cert;
-    keyPath = key;
-    certDir = std::move(dir);
+    caPath = certificates->caPath();
+    certPath = certificates->certificatePath();
+    keyPath = certificates->keyPath();
+    certDir = std::move(certificates);
     return true;
 }
 
