@@ -130,6 +130,8 @@ bool HttpCli::startTransfer()
     m_loginRetry = false;
     m_headerDeferred = false;
     m_headersReported = false;
+    m_headerDelivered = false;
+    m_paused = false;
     m_received = 0;
     m_wholeBody = false;
     m_body = QByteArray();
@@ -331,6 +333,14 @@ size_t HttpCli::onBody(char *buffer, size_t size, size_t count, void *self)
 {
     auto *client = static_cast<HttpCli *>(self);
     const qint64 length = qint64(size * count);
+    // A body of no announced length, or longer than comes whole, waits until
+    // its receiver has seen the header: it may want none of it (a video
+    // where a page was expected), and libcurl would read on meanwhile.
+    if (!client->m_redirecting && !client->m_loginRetry && !client->m_headerDelivered && !client->m_wholeBody &&
+        client->m_headersReported) {
+        client->m_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     return client->takeBody(buffer, length) ? size_t(length) : 0;
 }
 
@@ -486,6 +496,14 @@ void HttpCli::deliver()
                 return;
             if (!m_aborted)
                 Q_EMIT headerEnd(m_headerLines);
+            if (!self)
+                return;
+            m_headerDelivered = true;
+            if (m_paused && m_easy && !m_aborted) {
+                // The receiver wants the body: on with it.
+                m_paused = false;
+                curl_easy_pause(m_easy, CURLPAUSE_CONT);
+            }
             break;
         case Event::Progress:
             Q_EMIT bodyProgress(event.bytes);

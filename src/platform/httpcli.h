@@ -140,6 +140,10 @@ private:
     // try: reported only once the body or the end shows it is the answer.
     bool m_headerDeferred = false;
     bool m_headersReported = false;
+    // The receiver has seen the header; until then a body that does not come
+    // whole holds (paused).
+    bool m_headerDelivered = false;
+    bool m_paused = false;
     qint64 m_received = 0;
     bool m_wholeBody = false;
     QByteArray m_body;
