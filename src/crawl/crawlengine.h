@@ -38,9 +38,10 @@ public:
     enum Mode { ModeAny = 0, ModeThumbnails = 1, ModeBig = 2 };
     static constexpr int MaxSlots = Dispatcher::MaxSlots;
     // Requests at once on one HTTP/2 connection: enough to keep a 40 ms
-    // round trip full (measured with bench/latency.sh), polite enough for
-    // any server (nginx allows 128).
-    static constexpr int StreamsPerConnection = 16;
+    // round trip full (bench/latency.sh: 8 took 1.4 s for the gallery, 16
+    // and 32 about 0.9 s, 64 1.15 s), and within any server's own limit
+    // (nginx allows 128).
+    static constexpr int StreamsPerConnection = 32;
     // The most links one page may queue; a page with more gives its first ones.
     static constexpr int FoundLinkLimit = 10000;
 

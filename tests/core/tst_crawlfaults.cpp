@@ -10,6 +10,7 @@
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
+#include "support/proxytestserver.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
 
@@ -406,6 +407,44 @@ private Q_SLOTS:
         QCOMPARE(get.exitCode(), 2);
         QVERIFY(get.readAllStandardError().contains("no-such-ca.pem"));
         QVERIFY(QString::fromUtf8(env.run({QStringLiteral("list")}).out).isEmpty());
+    }
+
+    // Through a proxy that wants a login: plain requests and https tunnels
+    // both go through it with the login, and every picture comes.
+    void proxyWithLoginForHttpAndHttps()
+    {
+        HttpTestServer site;
+        QVERIFY(site.start());
+        QVERIFY2(site.startTls(), qPrintable(site.errorString()));
+        HttpCli::addTrustedCertificates(site.caCertificatePath());
+        site.setRoute(QStringLiteral("/p/index.html"),
+                      HttpTestServer::Response::of("<title>P</title><img src=\"a.jpg\"><img src=\"b.jpg\">"));
+        site.setRoute(QStringLiteral("/p/a.jpg"), picture(TestImages::jpeg(40, 30, 1), "image/jpeg"));
+        site.setRoute(QStringLiteral("/p/b.jpg"), picture(TestImages::jpeg(40, 30, 2), "image/jpeg"));
+        ProxyTestServer proxy("proxyuser", "proxypass");
+        QVERIFY(proxy.start());
+        for (const QString &start :
+             {site.url(QStringLiteral("/p/index.html")), site.tlsUrl(QStringLiteral("/p/index.html"))}) {
+            CrawlHarness h;
+            h.settings.proxy = true;
+            h.settings.proxyAddress = QStringLiteral("127.0.0.1");
+            h.settings.proxyPort = QString::number(proxy.port());
+            h.settings.proxyUser = QStringLiteral("proxyuser");
+            h.settings.proxyPassword = QStringLiteral("proxypass");
+            site.clearLog();
+            QVERIFY(h.run([&]() { return h.engine->getAnyPicture(start); }));
+            QCOMPARE(h.engine->counters().picturesSaved, 2);
+            QCOMPARE(site.requests().size(), 3);
+        }
+        bool plain = false;
+        bool tunnel = false;
+        for (const ProxyTestServer::Asked &a : proxy.asked()) {
+            if (!a.withLogin)
+                continue;
+            plain = plain || a.method == "GET";
+            tunnel = tunnel || a.method == "CONNECT";
+        }
+        QVERIFY(plain && tunnel);
     }
 
     // Switching the progress gauges off during a run hides them at once, and
