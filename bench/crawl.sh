@@ -129,7 +129,8 @@ run_site() {
   local title="$1" depth="$2" generator="$3"; shift 3
   rm -rf "$work/site" "$work"/result.*
   "$generator" "$work/site" "$@" >/dev/null
-  kill "$nginx_pid" 2>/dev/null || true
+  # The last site's server lets go of the port before the next one binds it.
+  if [ -n "$nginx_pid" ]; then kill "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
   # In a session of its own, as a server runs as a service: with the kernel's
   # autogroup scheduling (on by default) a server started in this script's
   # session would share one group's CPU with the tool measured, thread by

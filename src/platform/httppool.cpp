@@ -170,17 +170,11 @@ int HttpPool::onTimer(CURLM *, long timeoutMs, void *pool)
 
 void HttpPool::watch(int socket, int what)
 {
-    if (what == CURL_POLL_REMOVE) {
-        const Watch w = m_watches.take(socket);
-        // Possibly the notifier whose signal runs now: it goes later.
-        for (QSocketNotifier *n : {w.read, w.write}) {
-            if (n) {
-                n->setEnabled(false);
-                n->deleteLater();
-            }
-        }
-        return;
-    }
+    // A kept connection's socket leaves libcurl's watch after every request
+    // and comes back with the next one: its notifiers stay, switched off in
+    // between (making and deleting two QObjects per request cost more than
+    // libcurl's own bookkeeping). A closed socket's number, used again for a
+    // new socket, is watched by the same notifiers, which watch numbers.
     Watch &w = m_watches[socket];
     if (!w.read) {
         w.read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
