@@ -15,7 +15,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps" nginx wget wget2 time bc >/dev/null
 build="$top/build"
 cmake --build "$build" --target snapdredge sd_makesite sd_makedocsite sd_resumebench >/dev/null
-snapdredge="$build/snapdredge"
+# SNAPDREDGE=path times another build (an older one, say) against the same peers.
+snapdredge="${SNAPDREDGE:-$build/snapdredge}"
 makesite="$build/tests/sd_makesite"
 makedocsite="$build/tests/sd_makedocsite"
 quick=""

@@ -19,7 +19,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/deps" nginx wget2 nghttp2-client openssl time bc python3 >/dev/null
 build="$top/build"
 cmake --build "$build" --target snapdredge sd_makesite sd_makedocsite >/dev/null
-snapdredge="$build/snapdredge"
+# SNAPDREDGE=path times another build (an older one, say) against the same peers.
+snapdredge="${SNAPDREDGE:-$build/snapdredge}"
 makesite="$build/tests/sd_makesite"
 makedocsite="$build/tests/sd_makedocsite"
 delay=20
