@@ -12,12 +12,16 @@ enum AddressClass : int {
     // Today's formats; a picture row's Type takes these values too.
     ClassWebp = 5,
     ClassAvif = 6,
+    // A picture by where the page uses it (an IMG, a srcset, a style's url()),
+    // at an address that names no format (`/img/101?w=1600`, `/full/4`): its
+    // answer's type and bytes tell which. Never a saved picture's Type.
+    ClassPicture = 7,
 };
 
 inline bool isPictureClass(int addressClass)
 {
     return addressClass == ClassJpeg || addressClass == ClassGif || addressClass == ClassPng ||
-           addressClass == ClassWebp || addressClass == ClassAvif;
+           addressClass == ClassWebp || addressClass == ClassAvif || addressClass == ClassPicture;
 }
 
 // One found or queued address. Its one-line text form is how addresses are
