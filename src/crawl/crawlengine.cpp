@@ -517,7 +517,9 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
     s.address = record.address;
     s.text = work.text;
     s.referrer = isStart ? QString() : record.referrer;
-    s.addressClass = addressClass(record.address);
+    // A picture by where its page used it keeps that class whatever its
+    // address looks like (`/img/101?w=1600`); others go by the address.
+    s.addressClass = isPictureClass(record.addressClass) ? record.addressClass : addressClass(record.address);
     s.level = work.level;
 
     const Settings &set = settings();

@@ -18,10 +18,15 @@ QString timeStampedName(const QString &name, const QDateTime &when)
         std::all_of(name.cbegin() + dot + 1, name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
     const QString base = hasEnding ? name.left(dot) : name;
     const QString ext = hasEnding ? name.mid(dot) : QString();
-    QString stamp = when.date().toString(QStringLiteral("dd/MM/yyyy")) + u'_' +
+    return base + timeStamp(when) + ext;
+}
+
+QString timeStamp(const QDateTime &when)
+{
+    QString stamp = u'_' + when.date().toString(QStringLiteral("dd/MM/yyyy")) + u'_' +
                     when.time().toString(QStringLiteral("HH:mm:ss"));
     stamp.replace(u':', u'-');
-    return base + u'_' + stamp + ext;
+    return stamp;
 }
 
 QString shortDisplayName(const QString &name)

@@ -32,7 +32,7 @@ Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionL
         const bool wanted = (link.addressClass == ClassGif && rules.gif) ||
                             (link.addressClass == ClassJpeg && rules.jpg) ||
                             (link.addressClass == ClassPng && rules.png) || link.addressClass == ClassWebp ||
-                            link.addressClass == ClassAvif;
+                            link.addressClass == ClassAvif || link.addressClass == ClassPicture;
         if (!wanted) {
             refusal = Refusal::Type;
             return Admission::Ignore;

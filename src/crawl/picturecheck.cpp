@@ -1,32 +1,10 @@
 #include "crawl/picturecheck.h"
 
-#include "crawl/crawltexts.h"
 #include "crawl/urlinfo.h"
-#include "html/addressrules.h"
-#include "settings/textrules.h"
 
 #include <algorithm>
 
 namespace {
-
-// Longest file name we write, in bytes (file systems allow 255; "(n)" may follow).
-constexpr int FileNameLimit = 200;
-
-QString typeExtension(int type)
-{
-    switch (type) {
-    case ClassGif:
-        return QStringLiteral(".gif");
-    case ClassPng:
-        return QStringLiteral(".png");
-    case ClassWebp:
-        return QStringLiteral(".webp");
-    case ClassAvif:
-        return QStringLiteral(".avif");
-    default:
-        return QStringLiteral(".jpg");
-    }
-}
 
 quint32 littleEndian(QByteArrayView b, qsizetype at, int bytes)
 {
@@ -171,22 +149,6 @@ bool bodyLooksLikePicture(QByteArrayView body)
     return true;
 }
 
-// Shortens a file name to the limit, keeping its extension, never inside a character.
-QString shortenFileName(const QString &name)
-{
-    if (name.toUtf8().size() <= FileNameLimit)
-        return name;
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString ext = dot > 0 && name.size() - dot <= 10 ? name.mid(dot) : QString();
-    QString base = name.left(name.size() - ext.size());
-    while (!base.isEmpty() && (base + ext).toUtf8().size() > FileNameLimit) {
-        base.chop(1);
-        if (!base.isEmpty() && base.back().isHighSurrogate())
-            base.chop(1);
-    }
-    return base + ext;
-}
-
 // The frame header (SOF0 to SOF15, but not DHT, JPG or DAC) carries the size;
 // segments before it are skipped by their lengths, so an Exif thumbnail
 // inside APP1 is never taken for the picture.
@@ -289,20 +251,4 @@ PictureCheck checkPictureBody(QByteArrayView body)
     check.type = type;
     check.size = size;
     return check;
-}
-
-QString pictureFileName(const QString &address, int type, int saveMode, const QDateTime &now)
-{
-    QString source = address.mid(address.lastIndexOf(u'/') + 1);
-    if (std::all_of(source.cbegin(), source.cend(), [](QChar c) { return c == u'.' || c.isSpace(); }))
-        source = QStringLiteral("picture") + typeExtension(type);
-    QString name = saveMode == 1 ? timeStampedName(source, now) : source;
-    name = shortenFileName(fileNameSafe(name));
-    // A name starting with a dot would be a hidden file, and would look like
-    // the run's own temporaries.
-    while (name.startsWith(u'.'))
-        name.remove(0, 1);
-    if (name.isEmpty() || name == u"." || name == u"..")
-        name = QStringLiteral("picture") + typeExtension(type);
-    return name;
 }

@@ -24,8 +24,3 @@ struct PictureCheck
     QSize size;
 };
 PictureCheck checkPictureBody(QByteArrayView body);
-
-// The name a picture is saved under: the address after its last "/", time
-// stamped in save mode 1, made file-name-safe and short enough for any file
-// system; "picture.<ext>" when nothing usable is left.
-QString pictureFileName(const QString &address, int type, int saveMode, const QDateTime &now);

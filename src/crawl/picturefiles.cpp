@@ -1,6 +1,7 @@
 #include "crawl/picturefiles.h"
 
 #include "crawl/picturecheck.h"
+#include "crawl/picturenames.h"
 #include "html/addressrules.h"
 
 #include <QDir>

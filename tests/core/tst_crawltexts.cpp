@@ -1,5 +1,6 @@
 #include "crawl/crawltexts.h"
 #include "crawl/picturecheck.h"
+#include "crawl/picturenames.h"
 #include "crawl/urlinfo.h"
 #include "store/runcounters.h"
 #include "store/searchnaming.h"
@@ -100,9 +101,13 @@ private Q_SLOTS:
         QTest::newRow("short") << "a.jpg"
                                << "a_09/12/2026_20-11-05.jpg"
                                << "a_09-12-2026_20-11-05.jpg";
+        // The saver keeps no query text, and gives the bytes' ending (JPEG here).
         QTest::newRow("query string") << "show?id=7.gif"
                                       << "show?id=7_09/12/2026_20-11-05.gif"
-                                      << "show-id=7_09-12-2026_20-11-05.gif";
+                                      << "show_09-12-2026_20-11-05.jpg";
+        QTest::newRow("webp") << "w1.webp"
+                              << "w1_09/12/2026_20-11-05.webp"
+                              << "w1_09-12-2026_20-11-05.jpg";
     }
     void stampedNames()
     {

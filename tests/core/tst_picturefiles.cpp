@@ -1,5 +1,6 @@
 #include "crawl/picturecheck.h"
 #include "crawl/picturefiles.h"
+#include "crawl/picturenames.h"
 #include "crawl/urlinfo.h"
 #include "store/searchdatabase.h"
 #include "support/testfiles.h"
@@ -124,9 +125,10 @@ private Q_SLOTS:
         }
     }
 
-    // A PNG under a .jpg name is written as what it is, under the name of
-    // its address, which it claims at once beside its temporary name; the
-    // temporary name goes at publish. A body that is no picture leaves no file.
+    // A PNG under a .jpg name is written as what it is, named after its
+    // address with the ending of what it is (the row keeps the address as it
+    // was), which it claims at once beside its temporary name; the temporary
+    // name goes at publish. A body that is no picture leaves no file.
     void writeThenPublish()
     {
         QTemporaryDir dir;
@@ -138,21 +140,22 @@ private Q_SLOTS:
         QCOMPARE(w.outcome, PictureFiles::Outcome::Written);
         QVERIFY(w.claimed);
         QCOMPARE(w.row.Type, int(ClassPng));
-        QCOMPARE(w.row.PictureName, QStringLiteral("rotate.jpg"));
+        QCOMPARE(w.row.PictureName, QStringLiteral("rotate.png"));
+        QCOMPARE(w.row.OriginalName, QStringLiteral("rotate.jpg"));
         QCOMPARE(w.row.DiskDirectory, folder);
         QCOMPARE(w.row.WebDirectory, QStringLiteral("http://s.test/img/"));
         QCOMPARE(QSize(w.row.Width, w.row.Height), QSize(50, 20));
         QCOMPARE(entries(folder),
-                 (QStringList{QStringLiteral(".rotate.jpg.0badcafe.part"), QStringLiteral("rotate.jpg")}));
+                 (QStringList{QStringLiteral(".rotate.png.0badcafe.part"), QStringLiteral("rotate.png")}));
 
-        QCOMPARE(files.publish(w.temporary, w.row.PictureName, w.claimed), QStringLiteral("rotate.jpg"));
-        QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.jpg")});
-        QCOMPARE(readAll(folder + QStringLiteral("rotate.jpg")), png);
+        QCOMPARE(files.publish(w.temporary, w.row.PictureName, w.claimed), QStringLiteral("rotate.png"));
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.png")});
+        QCOMPARE(readAll(folder + QStringLiteral("rotate.png")), png);
 
         const PictureFiles::Written notPicture =
             files.write(QStringLiteral("http://s.test/img/x.jpg"), QByteArray(500, 'x'), 0, {});
         QCOMPARE(notPicture.outcome, PictureFiles::Outcome::NotAPicture);
-        QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.jpg")});
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("rotate.png")});
     }
 
     // A clash never replaces a file: not one on disk, not one written but not
@@ -330,34 +333,71 @@ private Q_SLOTS:
         QCOMPARE(db.runToken(), token);
     }
 
+    // The name a picture is saved under: the address's last path segment as
+    // the stem, and always the ending of the format its bytes are (type).
     void names_data()
     {
         QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("type");
         QTest::addColumn<int>("saveMode");
         QTest::addColumn<QString>("name");
-        QTest::newRow("original") << "http://s.test/a/rose.jpg" << 0 << "rose.jpg";
+        QTest::newRow("original") << "http://s.test/a/rose.jpg" << int(ClassJpeg) << 0 << "rose.jpg";
+        QTest::newRow("own spelling and case kept")
+            << "http://s.test/a/IMG_1.JPEG" << int(ClassJpeg) << 0 << "IMG_1.JPEG";
         // The stamp's date separators become "-": the name stored on disk.
-        QTest::newRow("stamped") << "http://s.test/a/rose.jpg" << 1 << "rose_09-12-2026_20-11-05.jpg";
+        QTest::newRow("stamped") << "http://s.test/a/rose.jpg" << int(ClassJpeg) << 1
+                                 << "rose_09-12-2026_20-11-05.jpg";
         QTest::newRow("stamped jpeg")
-            << "http://s.test/a/picture.jpeg" << 1 << "picture_09-12-2026_20-11-05.jpeg";
-        QTest::newRow("nameless") << "http://s.test/a/" << 0 << "picture.png";
-        QTest::newRow("query kept, made safe") << "http://s.test/a/p.php?id=1" << 0 << "p.php-id=1";
-        // The stamp goes before an ending of any length, and at the end of a name without one.
-        QTest::newRow("stamped webp") << "http://s.test/a/w1.webp" << 1 << "w1_09-12-2026_20-11-05.webp";
-        QTest::newRow("stamped avif") << "http://s.test/a/hero.avif" << 1 << "hero_09-12-2026_20-11-05.avif";
-        QTest::newRow("stamped, no ending") << "http://s.test/full/4" << 1 << "4_09-12-2026_20-11-05";
+            << "http://s.test/a/picture.jpeg" << int(ClassJpeg) << 1 << "picture_09-12-2026_20-11-05.jpeg";
+        QTest::newRow("nameless") << "http://s.test/a/" << int(ClassPng) << 0 << "picture.png";
+        QTest::newRow("nameless, query only") << "http://s.test/?id=3" << int(ClassGif) << 0 << "picture.gif";
+        // The stamp goes before an ending of any length.
+        QTest::newRow("stamped gif") << "http://s.test/a/g.gif" << int(ClassGif) << 1
+                                     << "g_09-12-2026_20-11-05.gif";
+        QTest::newRow("stamped webp")
+            << "http://s.test/a/w1.webp" << int(ClassWebp) << 1 << "w1_09-12-2026_20-11-05.webp";
+        QTest::newRow("stamped avif")
+            << "http://s.test/a/hero.avif" << int(ClassAvif) << 1 << "hero_09-12-2026_20-11-05.avif";
+        // No ending: the format's is added, after the stamp.
+        QTest::newRow("no ending") << "http://s.test/full/4" << int(ClassJpeg) << 0 << "4.jpg";
+        QTest::newRow("stamped, no ending")
+            << "http://s.test/full/4" << int(ClassJpeg) << 1 << "4_09-12-2026_20-11-05.jpg";
+        QTest::newRow("no ending, avif") << "http://s.test/photo/abc" << int(ClassAvif) << 0 << "abc.avif";
+        // A query and a fragment never become part of the name.
+        QTest::newRow("query dropped")
+            << "http://cdn.test/img/101?w=1600&fm=jpg" << int(ClassJpeg) << 0 << "101.jpg";
+        QTest::newRow("query dropped, stamped") << "http://cdn.test/img/102?w=1600&fm=webp" << int(ClassWebp)
+                                                << 1 << "102_09-12-2026_20-11-05.webp";
+        QTest::newRow("slash in the query")
+            << "http://s.test/get?u=/a/b.png" << int(ClassPng) << 0 << "get.png";
+        QTest::newRow("fragment dropped") << "http://s.test/a/k.png#top" << int(ClassPng) << 0 << "k.png";
+        QTest::newRow("server page") << "http://s.test/a/p.php?id=1" << int(ClassPng) << 0 << "p.png";
+        // A wrong ending for the bytes: the stem stays, the ending is the bytes'.
+        QTest::newRow("png at .jpg") << "http://s.test/a/x.jpg" << int(ClassPng) << 0 << "x.png";
+        QTest::newRow("webp at .png, stamped")
+            << "http://s.test/a/x.png" << int(ClassWebp) << 1 << "x_09-12-2026_20-11-05.webp";
+        QTest::newRow("jpeg at .gif") << "http://s.test/a/y.GIF" << int(ClassJpeg) << 0 << "y.jpg";
+        // Any other dotted part is part of the stem.
+        QTest::newRow("dotted stem") << "http://s.test/a/v1.2" << int(ClassGif) << 0 << "v1.2.gif";
+        QTest::newRow("executable ending stays harmless")
+            << "http://s.test/a/setup.exe" << int(ClassPng) << 0 << "setup.exe.png";
         // Neither a hidden file nor a name that reads backwards.
-        QTest::newRow("leading dots") << "http://s.test/a/..hidden.png" << 0 << "hidden.png";
+        QTest::newRow("leading dots") << "http://s.test/a/..hidden.png" << int(ClassPng) << 0 << "hidden.png";
+        QTest::newRow("only dots") << "http://s.test/a/..." << int(ClassPng) << 0 << "picture.png";
         QTest::newRow("direction override")
-            << QString::fromUtf16(u"http://s.test/a/x\u202Egnp.exe") << 0 << "xgnp.exe";
+            << QString::fromUtf16(u"http://s.test/a/x\u202Egnp.exe") << int(ClassPng) << 0 << "xgnp.exe.png";
+        QTest::newRow("long name keeps its ending")
+            << "http://s.test/a/" + QString(300, u'n') + ".webp" << int(ClassWebp) << 1
+            << QString(200 - 20 - 5, u'n') + "_09-12-2026_20-11-05.webp";
     }
     void names()
     {
         QFETCH(QString, address);
+        QFETCH(int, type);
         QFETCH(int, saveMode);
         QFETCH(QString, name);
         const QDateTime when(QDate(2026, 12, 9), QTime(20, 11, 5));
-        QCOMPARE(pictureFileName(address, ClassPng, saveMode, when), name);
+        QCOMPARE(pictureFileName(address, type, saveMode, when), name);
     }
 };
 

@@ -135,6 +135,9 @@ public:
     int lastConnection = 0;
     QString error;
     quint16 port = 0;
+    // The plain listener's address: another loopback address stands for a
+    // second host (a picture server beside the site's own).
+    QString listenHost = QStringLiteral("127.0.0.1");
     quint16 tlsPort = 0;
     std::unique_ptr<TestCertificates> certDir;
     QString caPath;
@@ -521,7 +524,7 @@ bool HttpTestServer::start(quint16 wantedPort)
         d->home,
         [d, wantedPort, &ok] {
             auto *server = new QTcpServer(d->home);
-            if (!server->listen(QHostAddress(QHostAddress::LocalHost), wantedPort)) {
+            if (!server->listen(QHostAddress(d->listenHost), wantedPort)) {
                 d->setError(server->errorString());
                 delete server;
                 return;
@@ -542,9 +545,20 @@ quint16 HttpTestServer::port() const
     return m_d->port;
 }
 
+void HttpTestServer::setHost(const QString &loopbackAddress)
+{
+    QMutexLocker lock(&m_d->mutex);
+    m_d->listenHost = loopbackAddress;
+}
+
 QString HttpTestServer::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port());
+    QString host;
+    {
+        QMutexLocker lock(&m_d->mutex);
+        host = m_d->listenHost;
+    }
+    return QStringLiteral("http://%1:%2").arg(host).arg(port());
 }
 
 QString HttpTestServer::url(const QString &pathAndQuery) const

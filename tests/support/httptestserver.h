@@ -82,10 +82,13 @@ public:
     HttpTestServer(const HttpTestServer &) = delete;
     HttpTestServer &operator=(const HttpTestServer &) = delete;
 
+    // Before start(): the plain listener's address, 127.0.0.1 unless set
+    // ("127.0.0.2" stands for a second host).
+    void setHost(const QString &loopbackAddress);
     // Tests leave the port at 0 (any free one); sd_testserver lets people choose.
     bool start(quint16 port = 0);
     quint16 port() const;
-    QString baseUrl() const; // "http://127.0.0.1:PORT"
+    QString baseUrl() const; // "http://127.0.0.1:PORT" (or the host set)
     // baseUrl() + pathAndQuery ("/..." expected).
     QString url(const QString &pathAndQuery) const;
 

@@ -207,7 +207,7 @@ QByteArray webp(int width, int height, int seed)
     return encode(drawing(width, height, seed), "webp");
 }
 
-QByteArray avif(int width, int height)
+QByteArray avif(int width, int height, int dataBytes)
 {
     const auto box = [](const QByteArray &type, const QByteArray &content) {
         const quint32 size = quint32(8 + content.size());
@@ -227,7 +227,7 @@ QByteArray avif(int width, int height)
     const QByteArray meta =
         box("meta", u32(0) + box("hdlr", u32(0) + u32(0) + "pict" + QByteArray(13, '\0')) +
                         box("iprp", box("ipco", ispe)));
-    return ftyp + meta + box("mdat", QByteArray(200, '\x5A'));
+    return ftyp + meta + box("mdat", QByteArray(dataBytes, '\x5A'));
 }
 
 QByteArray gif(int width, int height, int seed)

@@ -17,8 +17,9 @@ QByteArray png(int width, int height, int seed = 0);
 // WebP through Qt's image plugins; empty when they cannot write it.
 QByteArray webp(int width, int height, int seed = 0);
 // An AVIF container of our own making: its header (brand, size) is right,
-// its picture data is not, so no decoder shows it.
-QByteArray avif(int width, int height);
+// its picture data is not, so no decoder shows it. `dataBytes` of picture
+// data make it as large as a test needs.
+QByteArray avif(int width, int height, int dataBytes = 200);
 // GIF89a of our own making (Qt reads GIF but cannot write it).
 QByteArray gif(int width, int height, int seed = 0);
 // Two frames, looping.
