@@ -1,5 +1,7 @@
 #include "crawl/crawlengine.h"
 
+#include "crawl/picturecheck.h"
+
 #include "crawl/bigpicturepass.h"
 #include "crawl/crawltexts.h"
 #include "crawl/failurelog.h"
@@ -633,6 +635,18 @@ void CrawlEngine::onHeaderEnd(int slot)
         client->abort();
         return;
     }
+    if (s.addressClass == ClassPicture && s.contentKind != ClassPicture &&
+        !m_rules.takesKind(s.contentKind)) {
+        // Its address did not say which kind it is; its answer names one the
+        // search does not take (GIF switched off, say): passed over, as its
+        // address would have been, not failed.
+        m_failures->refused(s.address, Failure::Type);
+        state().counters.picturesPending = floored(state().counters.picturesPending - 1);
+        s.outcomeCounted = true;
+        showCounters();
+        client->abort();
+        return;
+    }
     if (pictureAddress) {
         const bool refused = s.contentLength < m_limits.minBytes || s.contentLength > m_limits.maxBytes;
         if (refused) {
@@ -751,6 +765,12 @@ void CrawlEngine::onDocumentEnd(int slot)
         // An error answer sent without a type, or as a picture: the status says why.
         fetchFailed(s.address, Failure::Status, status);
         requestFailed(s.addressClass);
+    } else if (s.contentKind != ClassPage && s.addressClass == ClassPicture && pictureFormatOf(s.body) >= 0 &&
+               !m_rules.takesKind(pictureFormatOf(s.body))) {
+        // Sent without a telling type, and its bytes are a kind the search
+        // does not take.
+        m_failures->refused(s.address, Failure::Type);
+        state().counters.picturesPending = floored(state().counters.picturesPending - 1);
     } else if (s.contentKind != ClassPage) {
         savePicture(slot);
     } else if (isPictureClass(s.addressClass)) {

@@ -15,6 +15,20 @@ AdmissionRules AdmissionRules::from(const Settings &settings, const QString &sit
     return rules;
 }
 
+bool AdmissionRules::takesKind(int addressClass) const
+{
+    switch (addressClass) {
+    case ClassGif:
+        return gif;
+    case ClassJpeg:
+        return jpg;
+    case ClassPng:
+        return png;
+    default:
+        return isPictureClass(addressClass);
+    }
+}
+
 Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionLookups &lookups, Refusal *why)
 {
     Refusal unused;
@@ -29,11 +43,7 @@ Admission admitLink(const urlinfo &link, const AdmissionRules &rules, AdmissionL
     }
     const bool fits = address.size() < QueuedAddressLimit;
     if (isPictureClass(link.addressClass)) {
-        const bool wanted = (link.addressClass == ClassGif && rules.gif) ||
-                            (link.addressClass == ClassJpeg && rules.jpg) ||
-                            (link.addressClass == ClassPng && rules.png) || link.addressClass == ClassWebp ||
-                            link.addressClass == ClassAvif || link.addressClass == ClassPicture;
-        if (!wanted) {
+        if (!rules.takesKind(link.addressClass)) {
             refusal = Refusal::Type;
             return Admission::Ignore;
         }

@@ -20,6 +20,9 @@ struct AdmissionRules
     QString siteRoot;
 
     static AdmissionRules from(const Settings &settings, const QString &siteRoot);
+    // Whether pictures of this kind are taken (a picture class; ClassPicture,
+    // of a kind not known yet, is).
+    bool takesKind(int addressClass) const;
 };
 
 // The lookups admission asks, in the order it asks them.
