@@ -1,9 +1,9 @@
 #include "app/wallpaper.h"
 
 #include "platform/settingsstore.h"
+#include "views/picturereader.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -37,14 +37,15 @@ bool Wallpaper::apply(const QString &picturePath, const QString &style, const QS
                       QString *problem)
 {
     // The bytes say what the picture is: a PNG or a WebP is no GIF, whatever
-    // its name, and a PNG saved under a .jpg name is still a PNG.
-    QImageReader reader(picturePath);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    // its name, and a PNG saved under a .jpg name is still a PNG. It is read
+    // as the views show it, turned by its EXIF orientation, and AVIF too.
+    const PictureReader::Picture picture = PictureReader::read(picturePath);
+    if (!picture.ok()) {
         if (problem)
-            *problem = reader.errorString();
+            *problem = picture.problem;
         return false;
     }
+    const QImage &image = picture.image;
     const QString target = bitmapPath(workingFolder);
     if (!image.convertToFormat(QImage::Format_RGB32).save(target, "BMP")) {
         if (problem)

@@ -8,9 +8,10 @@
 class Wallpaper
 {
 public:
-    // style: "0" centred, "1" tiled, "2" stretched. A name ending in "JPG" (any
-    // case) is read as JPEG, anything else as GIF; a picture that does not
-    // read that way leaves the wallpaper as it was (false, with the reason).
+    // style: "0" centred, "1" tiled, "2" stretched. The file's bytes say what
+    // it holds (any format the views show, AVIF included), never its name; it
+    // is written as a bitmap, which every desktop reads. A picture that does
+    // not read leaves the wallpaper as it was (false, with the reason).
     static bool apply(const QString &picturePath, const QString &style, const QString &workingFolder,
                       QString *problem);
     static bool clear();

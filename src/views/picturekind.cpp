@@ -2,9 +2,9 @@
 
 #include "crawl/picturecheck.h"
 #include "crawl/urlinfo.h"
+#include "views/picturereader.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace {
@@ -47,8 +47,9 @@ PictureKind PictureKind::of(const QString &path)
     case ClassAvif:
         kind.format = Format::Avif;
         kind.name = QStringLiteral("AVIF");
-        readerFormat = "avif";
-        break;
+        // libavif reads it, whatever Qt's plugins know.
+        kind.readable = PictureReader::canDecodeAvif();
+        return kind;
     default: {
         // Whatever else Qt's readers know by its bytes (BMP, TIFF …).
         QImageReader reader(path);
@@ -70,19 +71,8 @@ PictureKind PictureKind::of(const QString &path)
 
 QString PictureKind::problemText(const QString &path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const PictureKind kind = of(path);
-    switch (kind.format) {
-    case Format::Missing:
-        return QStringLiteral("The file %1 is gone or cannot be read.").arg(name);
-    case Format::Unknown:
-        return QStringLiteral("%1 holds no picture this program knows.").arg(name);
-    default:
-        break;
-    }
-    if (!kind.readable)
-        return QStringLiteral("%1 is in the %2 format, which this system has no reader for.")
-            .arg(name, kind.name);
-    return QStringLiteral("%1 is in the %2 format but cannot be read: the file is damaged or cut short.")
-        .arg(name, kind.name);
+    const PictureReader::Header header = PictureReader::header(path);
+    if (!header.ok())
+        return header.problem;
+    return PictureReader::read(path).problem;
 }

@@ -19,6 +19,7 @@ struct PictureKind
     static PictureKind of(const QString &path);
 
     // Why the file at `path` shows no picture, to be read by the user: gone,
-    // of a format this system has no reader for, not a picture, or damaged.
+    // of a format this system has no reader for, not a picture, damaged or
+    // too large (PictureReader's words); empty when it shows.
     static QString problemText(const QString &path);
 };

@@ -2,11 +2,9 @@
 
 #include "crawl/urlinfo.h"
 #include "store/gui/historytreeview.h"
-#include "views/picturekind.h"
+#include "views/picturereader.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyle>
@@ -36,34 +34,6 @@ QIcon typeIcon(const QColor &colour, QChar letter)
     return QIcon(pixmap);
 }
 
-int bitsPerPixel(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-        return 1;
-    case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Alpha8:
-        return 8;
-    case QImage::Format_Grayscale16:
-        return 16;
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-        return 32;
-    case QImage::Format_RGBA64:
-    case QImage::Format_RGBA64_Premultiplied:
-        return 64;
-    case QImage::Format_RGBX64:
-        return 48;
-    default:
-        // RGB32 and the other formats without alpha hold three 8-bit samples.
-        return 24;
-    }
-}
-
 } // namespace
 
 PictureListModel::PictureListModel(QObject *parent) : QAbstractTableModel(parent)
@@ -82,43 +52,28 @@ QString PictureListModel::columnTitle(int column)
 
 QString PictureListModel::infoText(const QString &path, bool *recognised)
 {
-    *recognised = false;
-    if (!QFileInfo(path).isFile())
+    return infoText(PictureReader::header(path), recognised);
+}
+
+QString PictureListModel::infoText(const PictureReader::Header &header, bool *recognised)
+{
+    *recognised = header.ok();
+    if (!header.ok())
         return QStringLiteral("0 x0 b");
-    // The header only: nothing is decoded here. The bytes tell the format:
-    // a name may end in a time stamp, or in an ending that lies.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid())
-        return QStringLiteral("0 x0 b");
-    *recognised = true;
     return QStringLiteral("%1x%2x%3b")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(bitsPerPixel(reader.imageFormat()));
+        .arg(header.size.width())
+        .arg(header.size.height())
+        .arg(header.bitsPerPixel);
 }
 
 PictureListModel::Entry PictureListModel::entryFor(const PictureRow &row)
 {
     Entry e;
     e.row = row;
-    e.info = infoText(row.path(), &e.recognised);
-    if (!e.recognised) {
-        const PictureKind kind = PictureKind::of(row.path());
-        switch (kind.format) {
-        case PictureKind::Format::Missing:
-            e.problem = QStringLiteral("file missing");
-            break;
-        case PictureKind::Format::Unknown:
-            e.problem = QStringLiteral("not a picture");
-            break;
-        default:
-            e.problem = kind.readable ? kind.name + QStringLiteral(" damaged")
-                                      : kind.name + QStringLiteral(": no reader on this system");
-            break;
-        }
-    }
+    // The header only: nothing is decoded on the GUI thread.
+    const PictureReader::Header header = PictureReader::header(row.path());
+    e.info = infoText(header, &e.recognised);
+    e.problem = header.brief;
     return e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/searchdatabase.h"
+#include "views/picturereader.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -27,8 +28,10 @@ public:
 
     explicit PictureListModel(QObject *parent = nullptr);
 
-    // The header of a picture file: width, height and bits per pixel.
+    // The header of a picture file: width and height as shown, and bits per
+    // pixel ("0 x0 b" when it has no picture to show).
     static QString infoText(const QString &path, bool *recognised);
+    static QString infoText(const PictureReader::Header &header, bool *recognised);
     static QString columnTitle(int column);
 
     void setRows(const QList<PictureRow> &rows);

@@ -1,8 +1,7 @@
 #include "views/pictureloader.h"
 
-#include "views/picturekind.h"
+#include "views/picturereader.h"
 
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 PictureLoader::PictureLoader(QObject *parent) : QObject(parent)
@@ -19,23 +18,13 @@ PictureLoader::~PictureLoader()
 
 QImage PictureLoader::decode(const QString &path)
 {
-    QImageReader reader(path);
-    // The bytes decide, not the name: a saved picture keeps the name it was
-    // served under, whatever it holds.
-    reader.setDecideFormatFromContent(true);
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
+    return PictureReader::read(path).image;
 }
 
 PictureLoader::Decoded PictureLoader::decodeOrTell(const QString &path)
 {
-    Decoded decoded;
-    decoded.image = decode(path);
-    if (decoded.image.isNull())
-        decoded.problem = PictureKind::problemText(path);
-    return decoded;
+    PictureReader::Picture picture = PictureReader::read(path);
+    return {std::move(picture.image), std::move(picture.problem)};
 }
 
 void PictureLoader::load(const QString &path)

@@ -30,7 +30,7 @@ public:
     struct Decoded
     {
         QImage image;
-        // Why there is no picture (PictureKind::problemText), for the user.
+        // Why there is no picture (PictureReader's words), for the user.
         QString problem;
     };
     static Decoded decodeOrTell(const QString &path);

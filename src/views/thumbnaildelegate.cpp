@@ -103,7 +103,11 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const QRect box = pictureBox(cell);
     const QString path = index.data(PictureListModel::PathRole).toString();
-    if (index.data(PictureListModel::RecognisedRole).toBool()) {
+    // A header that reads may still hide picture data that does not.
+    const QString problem = index.data(PictureListModel::RecognisedRole).toBool()
+                                ? m_loader.problem(path, box.size())
+                                : index.data(PictureListModel::ProblemRole).toString();
+    if (problem.isEmpty()) {
         const QImage image = m_loader.image(path, box.size());
         if (!image.isNull()) {
             QRect target(QPoint(), image.size());
@@ -117,8 +121,7 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->setBrush(pal.color(QPalette::AlternateBase));
         painter->drawRect(mark);
         painter->setPen(pal.color(QPalette::PlaceholderText));
-        painter->drawText(mark.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
-                          index.data(PictureListModel::ProblemRole).toString());
+        painter->drawText(mark.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, problem);
         painter->setBrush(Qt::NoBrush);
     }
 

@@ -45,9 +45,11 @@ public:
         return false;
     }
 
+    // Where a cell's picture goes: the box it is scaled to fit, and centred in.
+    QRect pictureBox(const QRect &cell) const;
+
 private:
     int lineHeight() const;
-    QRect pictureBox(const QRect &cell) const;
 
     ThumbnailLoader &m_loader;
     QSize m_thumb{100, 100};

@@ -1,32 +1,13 @@
 #include "views/thumbnailloader.h"
 
-#include <QImageReader>
+#include "views/picturereader.h"
+
 #include <QThread>
 
 namespace {
 
 // About 48 MB of decoded cells (the cost is in kilobytes).
 constexpr int CacheKilobytes = 48 * 1024;
-
-QImage decode(const QString &path, const QSize &box)
-{
-    QImageReader reader(path);
-    // The bytes decide: the name may end in a time stamp, not an ending.
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid()) {
-        // JPEGs shrink while decoding, which costs a fraction of a full decode.
-        QSize fit = full;
-        if (fit.width() > box.width() || fit.height() > box.height())
-            fit.scale(box, Qt::KeepAspectRatio);
-        reader.setScaledSize(fit.expandedTo(QSize(1, 1)));
-    }
-    QImage image = reader.read();
-    if (!image.isNull() && (image.width() > box.width() || image.height() > box.height()))
-        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return image;
-}
 
 } // namespace
 
@@ -61,22 +42,34 @@ QImage ThumbnailLoader::image(const QString &path, const QSize &box)
     m_pool.start([this, key, path, box, generation, current] {
         if (current->load() != generation) {
             QMetaObject::invokeMethod(
-                this, [this, key, path] { finished(key, path, {}, false); }, Qt::QueuedConnection);
+                this, [this, key, path] { finished(key, path, {}, {}); }, Qt::QueuedConnection);
             return;
         }
-        const QImage image = decode(path, box);
+        const PictureReader::Picture picture = PictureReader::read(path, box);
+        // A failure with no words would be taken for dropped work.
+        const QString problem =
+            picture.ok() ? QString()
+                         : (picture.brief.isEmpty() ? QStringLiteral("no picture") : picture.brief);
         QMetaObject::invokeMethod(
-            this, [this, key, path, image] { finished(key, path, image, image.isNull()); },
+            this, [this, key, path, image = picture.image, problem] { finished(key, path, image, problem); },
             Qt::QueuedConnection);
     });
     return {};
 }
 
-void ThumbnailLoader::finished(const QString &key, const QString &path, const QImage &image, bool failed)
+QString ThumbnailLoader::problem(const QString &path, const QSize &box) const
+{
+    return m_failed.value(keyFor(path, box));
+}
+
+void ThumbnailLoader::finished(const QString &key, const QString &path, const QImage &image,
+                               const QString &problem)
 {
     m_inFlight.remove(key);
-    if (failed) {
-        m_failed.insert(key);
+    if (!problem.isEmpty()) {
+        // The cell shows why instead of the picture it waited for.
+        m_failed.insert(key, problem);
+        Q_EMIT loaded(path);
         return;
     }
     if (image.isNull()) {
@@ -109,7 +102,7 @@ void ThumbnailLoader::forget(const QString &path)
             m_cache.remove(key);
     }
     for (auto it = m_failed.begin(); it != m_failed.end();) {
-        if (it->section(u'|', 1, -1) == path)
+        if (it.key().section(u'|', 1, -1) == path)
             it = m_failed.erase(it);
         else
             ++it;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -24,6 +25,8 @@ public:
     // The picture scaled to fit the box, once decoded; a null image until then
     // (and for good when the file cannot be decoded).
     QImage image(const QString &path, const QSize &box);
+    // Why the picture did not decode, in a word or two; empty while it may.
+    QString problem(const QString &path, const QSize &box) const;
     // Work queued before now is for cells no longer wanted.
     void dropPending();
     // Forgets everything decoded, for a new cell size or a deleted file.
@@ -33,16 +36,17 @@ public:
     void waitForDone() { m_pool.waitForDone(); }
 
 Q_SIGNALS:
-    // A cell's picture is ready, or its work was dropped: repaint it.
+    // A cell's picture is ready, failed, or its work was dropped: repaint it.
     void loaded(const QString &path);
 
 private:
     static QString keyFor(const QString &path, const QSize &box);
-    void finished(const QString &key, const QString &path, const QImage &image, bool failed);
+    void finished(const QString &key, const QString &path, const QImage &image, const QString &problem);
 
     QThreadPool m_pool;
     QCache<QString, QImage> m_cache;
-    QSet<QString> m_failed;
+    // Keys whose decode failed, and why.
+    QHash<QString, QString> m_failed;
     QSet<QString> m_inFlight;
     std::shared_ptr<std::atomic<quint64>> m_generation = std::make_shared<std::atomic<quint64>>(0);
 };

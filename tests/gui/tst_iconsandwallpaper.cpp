@@ -3,6 +3,7 @@
 #include "app/appicons.h"
 #include "app/wallpaper.h"
 #include "platform/settingsstore.h"
+#include "support/picturefixtures.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include <QSvgRenderer>
@@ -91,15 +92,22 @@ void TestIconsAndWallpaper::wallpaper_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("applied");
-    QTest::newRow("jpg") << "photo.jpg" << TestImages::jpeg(64, 48) << true;
-    QTest::newRow("JPG") << "PHOTO.JPG" << TestImages::jpeg(64, 48) << true;
-    QTest::newRow("gif") << "anim.gif" << TestImages::gif(64, 48) << true;
+    QTest::addColumn<QSize>("size");
+    const QSize size(64, 48);
+    QTest::newRow("jpg") << "photo.jpg" << TestImages::jpeg(64, 48) << true << size;
+    QTest::newRow("JPG") << "PHOTO.JPG" << TestImages::jpeg(64, 48) << true << size;
+    QTest::newRow("gif") << "anim.gif" << TestImages::gif(64, 48) << true << size;
     // The bytes decide, not the name.
-    QTest::newRow("png") << "picture.png" << TestImages::png(64, 48) << true;
-    QTest::newRow("jpeg name") << "photo.jpeg" << TestImages::jpeg(64, 48) << true;
-    QTest::newRow("png under a jpg name") << "photo.jpg" << TestImages::png(64, 48) << true;
-    QTest::newRow("webp") << "picture.webp" << TestImages::webp(64, 48) << true;
-    QTest::newRow("damaged") << "broken.jpg" << QByteArray("not a picture") << false;
+    QTest::newRow("png") << "picture.png" << TestImages::png(64, 48) << true << size;
+    QTest::newRow("jpeg name") << "photo.jpeg" << TestImages::jpeg(64, 48) << true << size;
+    QTest::newRow("png under a jpg name") << "photo.jpg" << TestImages::png(64, 48) << true << size;
+    QTest::newRow("webp") << "picture.webp" << TestImages::webp(64, 48) << true << size;
+    QTest::newRow("damaged") << "broken.jpg" << QByteArray("not a picture") << false << size;
+    // Every picture the views show, as they show it.
+    for (const PictureFixtures::Shown &p : PictureFixtures::shown())
+        QTest::newRow(p.row) << p.name << p.bytes << true << p.size;
+    for (const PictureFixtures::Refused &p : PictureFixtures::refused())
+        QTest::newRow(p.row) << p.name << p.bytes << false << QSize();
 }
 
 void TestIconsAndWallpaper::wallpaper()
@@ -107,6 +115,7 @@ void TestIconsAndWallpaper::wallpaper()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(bool, applied);
+    QFETCH(QSize, size);
     TestEnv env;
     QDir().mkpath(env.workingFolder());
     const QString picture = env.root() + u'/' + name;
@@ -120,7 +129,7 @@ void TestIconsAndWallpaper::wallpaper()
     const QString bitmap = Wallpaper::bitmapPath(env.workingFolder());
     const SettingsStore desktop(QStringLiteral("desktop"));
     if (applied) {
-        QCOMPARE(QImage(bitmap).size(), QSize(64, 48));
+        QCOMPARE(QImage(bitmap).size(), size);
         QCOMPARE(desktop.value(QStringLiteral("Wallpaper")), bitmap);
         QCOMPARE(desktop.value(QStringLiteral("TileWallpaper")), QStringLiteral("1"));
     } else {

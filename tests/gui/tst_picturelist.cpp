@@ -12,6 +12,7 @@
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"
+#include "support/picturefixtures.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
@@ -51,7 +52,8 @@ struct SearchFixture
 {
     int rows = 0;
     int mode = 0;
-    QStringList names; // picture names, any length
+    QStringList names;          // picture names, any length
+    QList<QByteArray> contents; // the files' bytes, a 40 x 30 JPEG past the list's end
     bool missingLast = false;
 
     static SearchFixture of(int rows, int mode = 0)
@@ -90,8 +92,9 @@ struct SearchFixture
             row.Width = 40;
             row.Height = 30;
             if (!(missingLast && i == rows - 1)) {
+                const QByteArray &bytes = i < contents.size() ? contents.at(i) : jpeg;
                 QFile file(row.path());
-                if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
+                if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                     return false;
             }
             if (!db.appendPicture(row, QStringLiteral("link-%1").arg(i)))
@@ -246,6 +249,10 @@ private Q_SLOTS:
     void dropOnTree();
     void cellTexts_data();
     void cellTexts();
+    void picturesShowByTheirBytes_data();
+    void picturesShowByTheirBytes();
+    void unshowablePicturesSayWhy_data();
+    void unshowablePicturesSayWhy();
     void closeIsRefused();
     void savedPictureShowsOnLastPage_data();
     void savedPictureShowsOnLastPage();
@@ -623,6 +630,105 @@ void TestPictureList::cellTexts()
     QSignalSpy loaded(d.list()->loader(), &ThumbnailLoader::loaded);
     d.list()->grid()->viewport()->repaint();
     QTRY_VERIFY(loaded.contains(QVariantList{cell.data(PictureListModel::PathRole)}));
+}
+
+void TestPictureList::picturesShowByTheirBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    for (const PictureFixtures::Shown &p : PictureFixtures::shown())
+        QTest::newRow(p.row) << p.name << p.bytes << p.size << p.bitsPerPixel << p.first << p.second;
+}
+
+// The size text and the grid's picture come from the file's bytes, turned
+// as the file says: the same picture the viewers show.
+void TestPictureList::picturesShowByTheirBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(int, bits);
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QVERIFY(!bytes.isEmpty());
+    Desktop d;
+    SearchFixture fixture = SearchFixture::of(1);
+    fixture.names = {name};
+    fixture.contents = {bytes};
+    QVERIFY(d.openSearch(fixture));
+    d.form->showThumbs();
+    const QModelIndex cell = d.model()->index(0, 0);
+    QCOMPARE(cell.data(PictureListModel::InfoTextRole).toString(),
+             QStringLiteral("%1x%2x%3b").arg(size.width()).arg(size.height()).arg(bits));
+    QVERIFY(cell.data(PictureListModel::RecognisedRole).toBool());
+
+    const QString path = cell.data(PictureListModel::PathRole).toString();
+    auto *delegate = qobject_cast<ThumbnailDelegate *>(d.list()->grid()->itemDelegate());
+    QVERIFY(delegate);
+    const QRect box = delegate->pictureBox(d.list()->grid()->visualRect(cell));
+    ThumbnailLoader *loader = d.list()->loader();
+    // Asking is what the cell does when it is painted; the decode runs on the pool.
+    QTRY_VERIFY(!loader->image(path, box.size()).isNull() || !loader->problem(path, box.size()).isEmpty());
+    QCOMPARE(loader->problem(path, box.size()), QString());
+    const QImage thumbnail = loader->image(path, box.size());
+    const QSize fitted = size.width() > box.width() || size.height() > box.height()
+                             ? size.scaled(box.size(), Qt::KeepAspectRatio)
+                             : size;
+    const QString wrong = PictureFixtures::mismatch(thumbnail, fitted, first, second);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // On the screen, not a placeholder: the first half's colour where the cell centres it.
+    QRect target(QPoint(), thumbnail.size());
+    target.moveCenter(box.center());
+    const bool across = fitted.width() >= fitted.height();
+    const QPoint firstHalf = target.topLeft() + (across ? QPoint(fitted.width() / 4, fitted.height() / 2)
+                                                        : QPoint(fitted.width() / 2, fitted.height() / 4));
+    d.list()->grid()->viewport()->repaint();
+    const QImage seen = d.list()->grid()->viewport()->grab().toImage();
+    QVERIFY2(PictureFixtures::near(seen.pixelColor(firstHalf), first),
+             qPrintable(seen.pixelColor(firstHalf).name()));
+}
+
+void TestPictureList::unshowablePicturesSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("cellText");
+    for (const PictureFixtures::Refused &p : PictureFixtures::refused())
+        QTest::newRow(p.row) << p.name << p.bytes << p.cell;
+}
+
+// A file whose header reads but whose picture data does not gets the same
+// placeholder with its reason as one whose header does not: never an empty
+// cell that looks as if its picture were still coming.
+void TestPictureList::unshowablePicturesSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cellText);
+    Desktop d;
+    SearchFixture fixture = SearchFixture::of(1);
+    fixture.names = {name};
+    fixture.contents = {bytes};
+    QVERIFY(d.openSearch(fixture));
+    d.form->showThumbs();
+    const QModelIndex cell = d.model()->index(0, 0);
+    const QString path = cell.data(PictureListModel::PathRole).toString();
+    QString said;
+    if (cell.data(PictureListModel::RecognisedRole).toBool()) {
+        auto *delegate = qobject_cast<ThumbnailDelegate *>(d.list()->grid()->itemDelegate());
+        const QSize box = delegate->pictureBox(d.list()->grid()->visualRect(cell)).size();
+        ThumbnailLoader *loader = d.list()->loader();
+        QTRY_VERIFY(!loader->image(path, box).isNull() || !loader->problem(path, box).isEmpty());
+        said = loader->problem(path, box);
+    } else {
+        QCOMPARE(cell.data(PictureListModel::InfoTextRole).toString(), QStringLiteral("0 x0 b"));
+        said = cell.data(PictureListModel::ProblemRole).toString();
+    }
+    QCOMPARE(said, cellText);
 }
 
 void TestPictureList::closeIsRefused()

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "openmainwindow.h"
 #include "store/searchdatabase.h"
+#include "support/picturefixtures.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "views/form2.h"
@@ -168,6 +169,8 @@ private Q_SLOTS:
     void pictureKind_data();
     void pictureKind();
     void kindByBytesNotName();
+    void viewersShowByTheirBytes_data();
+    void viewersShowByTheirBytes();
     void fullScreenPaging();
     void fullScreenKeysAndFit();
     void fullScreenPageUpAtFirstAndArrows();
@@ -253,12 +256,16 @@ void TestPictureViewers::undecodablePictureSaysWhy()
     const QString broken =
         pictures.write(QStringLiteral("broken.jpg"), QByteArray("\xff\xd8\xff\xe0", 4) + garbage);
     const QString noise = pictures.write(QStringLiteral("noise.JPG"), garbage);
-    const struct
+    struct Bad
     {
         QString path;
         QString says;
-    } bad[] = {{broken, QStringLiteral("broken.jpg is in the JPEG format but cannot be read")},
-               {noise, QStringLiteral("noise.JPG holds no picture")}};
+    };
+    QList<Bad> bad = {{broken, QStringLiteral("broken.jpg is in the JPEG format but cannot be read")},
+                      {noise, QStringLiteral("noise.JPG holds no picture")}};
+    // AVIFs cut short, of no AV1 data, or claiming more pixels than are decoded.
+    for (const PictureFixtures::Refused &r : PictureFixtures::refused())
+        bad.append({pictures.write(r.name, r.bytes), r.says});
 
     // Not a blank view, which would look like a picture still coming: it says why.
     PictureWindow w;
@@ -278,18 +285,20 @@ void TestPictureViewers::undecodablePictureSaysWhy()
     }
 
     // The full-screen viewer says it in the middle of the screen.
-    FullScreen fs({good, broken, noise}, 0);
+    QStringList paths = {good};
+    for (const Bad &b : std::as_const(bad))
+        paths << b.path;
+    FullScreen fs(paths, 0);
     QVERIFY(fs.settled());
     QCOMPARE(fs.form->shownIndex(), 0);
     QVERIFY(fs.form->message().isEmpty());
-    fs.key(Qt::Key_PageDown);
-    QVERIFY(fs.settled());
-    QCOMPARE(fs.form->shownIndex(), 1);
-    QVERIFY(fs.form->message().startsWith(bad[0].says));
-    QVERIFY(!fs.image1()->isVisible());
-    fs.key(Qt::Key_PageDown);
-    QVERIFY(fs.settled());
-    QVERIFY(fs.form->message().startsWith(bad[1].says));
+    for (int i = 0; i < bad.size(); ++i) {
+        fs.key(Qt::Key_PageDown);
+        QVERIFY(fs.settled());
+        QCOMPARE(fs.form->shownIndex(), i + 1);
+        QVERIFY2(fs.form->message().startsWith(bad[i].says), qPrintable(fs.form->message()));
+        QVERIFY(!fs.image1()->isVisible());
+    }
     fs.key(Qt::Key_Home);
     QVERIFY(fs.settled());
     QVERIFY(fs.form->message().isEmpty());
@@ -536,8 +545,14 @@ void TestPictureViewers::pictureKind_data()
     QTest::newRow("PNG named .jpg") << "a.jpg" << TestImages::png(30, 20) << F::Png << true;
     QTest::newRow("JPEG without an ending") << "photo" << TestImages::jpeg(30, 20) << F::Jpeg << true;
     QTest::newRow("GIF named .Gif") << "a.Gif" << TestImages::gif(30, 20) << F::Gif << true;
-    QTest::newRow("AVIF: no reader here")
-        << "a._13-12-2026_12-06-31avif" << TestImages::avif(30, 20) << F::Avif << false;
+    // Read through libavif, whatever Qt's plugins know; this one's data is
+    // damaged, which its kind does not look at.
+    QTest::newRow("AVIF: libavif reads it")
+        << "a._13-12-2026_12-06-31avif" << TestImages::avif(30, 20) << F::Avif << true;
+    QTest::newRow("AVIF named .jpg") << "b.jpg" << PictureFixtures::data("red-blue-40x20.avif") << F::Avif
+                                     << true;
+    QTest::newRow("WebP named .jpg") << "w.jpg" << TestImages::webp(30, 20) << F::Webp << true;
+    QTest::newRow("JPEG named .avif") << "j.avif" << TestImages::jpeg(30, 20) << F::Jpeg << true;
     QTest::newRow("text named .jpg") << "page.jpg" << QByteArray("<html>not a picture</html>") << F::Unknown
                                      << false;
     QTest::newRow("gone") << "gone.png" << QByteArray() << F::Missing << false;
@@ -581,9 +596,10 @@ void TestPictureViewers::kindByBytesNotName()
     QVERIFY(fs.settled());
     QCOMPARE(fs.form->shownIndex(), 2);
     QVERIFY(!fs.image1()->isVisible());
-    QCOMPARE(fs.form->message(),
-             QStringLiteral(
-                 "a1._13-12-2026_12-06-33avif is in the AVIF format, which this system has no reader for."));
+    // Its header is right, its picture data is not.
+    QVERIFY2(fs.form->message().startsWith(QStringLiteral(
+                 "a1._13-12-2026_12-06-33avif is in the AVIF format but could not be decoded: ")),
+             qPrintable(fs.form->message()));
 
     PictureWindow w;
     QVERIFY(w.exposed());
@@ -592,6 +608,47 @@ void TestPictureViewers::kindByBytesNotName()
     QVERIFY(w.show(avif));
     QVERIFY(!w.view()->hasPicture());
     QCOMPARE(w.view()->message(), fs.form->message());
+}
+
+void TestPictureViewers::viewersShowByTheirBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    for (const PictureFixtures::Shown &p : PictureFixtures::shown())
+        QTest::newRow(p.row) << p.name << p.bytes << p.size << p.first << p.second;
+}
+
+// The Picture window and the full-screen viewer show the picture the bytes
+// hold, turned as the file says, the same as the picture list does.
+void TestPictureViewers::viewersShowByTheirBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QVERIFY(!bytes.isEmpty());
+    Pictures pictures;
+    const QString path = pictures.write(name, bytes);
+
+    PictureWindow w;
+    QVERIFY(w.exposed());
+    QVERIFY(w.show(path));
+    QVERIFY2(w.view()->message().isEmpty(), qPrintable(w.view()->message()));
+    QString wrong = PictureFixtures::mismatch(w.view()->picture(), size, first, second);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+    TForm2::setFitByDefault(false);
+    FullScreen fs({path}, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(fs.form.get()));
+    QVERIFY(fs.settled());
+    QVERIFY2(fs.form->message().isEmpty(), qPrintable(fs.form->message()));
+    QVERIFY(fs.image1()->isVisible());
+    wrong = PictureFixtures::mismatch(fs.image1()->pixmap().toImage(), size, first, second);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestPictureViewers::fullScreenPaging()
