@@ -92,7 +92,11 @@ QSize avifSize(QByteArrayView b)
     const quint32 height = bigEndian(b, ispe.content + 8, 4);
     if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return {};
-    return QSize(int(width), int(height));
+    // A quarter or three quarters turn ("irot") shows it the other way round.
+    Box irot;
+    const bool turned = child(ipco.content, ipco.end, "irot", &irot) && irot.end > irot.content &&
+                        (quint8(b[irot.content]) & 1) == 1;
+    return turned ? QSize(int(height), int(width)) : QSize(int(width), int(height));
 }
 
 // A WebP is a RIFF file: "RIFF", the size of what follows, "WEBP", then
@@ -152,8 +156,38 @@ bool bodyLooksLikePicture(QByteArrayView body)
 // The frame header (SOF0 to SOF15, but not DHT, JPG or DAC) carries the size;
 // segments before it are skipped by their lengths, so an Exif thumbnail
 // inside APP1 is never taken for the picture.
+// The EXIF orientation (1 to 8) of an APP1 segment's content, 1 when it has
+// none. Viewers turn the picture by it; 5 to 8 swap width and height.
+int exifOrientation(QByteArrayView app1)
+{
+    if (app1.size() < 14 || !app1.startsWith(QByteArrayView("Exif\0\0", 6)))
+        return 1;
+    const QByteArrayView tiff = app1.sliced(6);
+    const bool little = tiff.startsWith("II");
+    if (!little && !tiff.startsWith("MM"))
+        return 1;
+    const auto read = [&tiff, little](qsizetype at, int bytes) -> qint64 {
+        if (at < 0 || at + bytes > tiff.size())
+            return -1;
+        return little ? littleEndian(tiff, at, bytes) : bigEndian(tiff, at, bytes);
+    };
+    const qint64 ifd = read(4, 4);
+    const qint64 count = read(ifd, 2);
+    for (qint64 i = 0; ifd >= 8 && i < count && i < 512; ++i) {
+        const qint64 entry = ifd + 2 + i * 12;
+        if (read(entry, 2) == 0x0112) {
+            const qint64 value = read(entry + 8, 2);
+            return value >= 1 && value <= 8 ? int(value) : 1;
+        }
+        if (read(entry, 2) < 0)
+            break;
+    }
+    return 1;
+}
+
 QSize jpegSize(QByteArrayView b)
 {
+    int orientation = 1;
     qsizetype at = 2;
     while (at + 4 <= b.size()) {
         if (quint8(b[at]) != 0xFF)
@@ -177,8 +211,11 @@ QSize jpegSize(QByteArrayView b)
         if (frame) {
             if (length < 7 || at + 9 > b.size())
                 return {};
-            return QSize(int(bigEndian(b, at + 7, 2)), int(bigEndian(b, at + 5, 2)));
+            const QSize stored(int(bigEndian(b, at + 7, 2)), int(bigEndian(b, at + 5, 2)));
+            return orientation >= 5 ? stored.transposed() : stored;
         }
+        if (marker == 0xE1 && orientation == 1 && at + 4 < b.size())
+            orientation = exifOrientation(b.sliced(at + 4, qMin<qsizetype>(length - 2, b.size() - at - 4)));
         at += 2 + length;
     }
     return {};

@@ -3,6 +3,7 @@
 #include "crawl/picturenames.h"
 #include "crawl/urlinfo.h"
 #include "store/searchdatabase.h"
+#include "support/picturefixtures.h"
 #include "support/testfiles.h"
 #include "support/testimages.h"
 
@@ -111,6 +112,19 @@ private Q_SLOTS:
             << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDX").append(8, '\1') << int(ClassPng) << QSize();
         QTest::newRow("jpeg scan before a frame")
             << QByteArray("\xFF\xD8\xFF\xDA\0\x08", 6).append(40, '\0') << int(ClassJpeg) << QSize();
+        // The size as every view shows it: turned by the EXIF orientation or
+        // the AVIF rotation (stored 40 x 20 both).
+        QTest::newRow("jpeg turned by exif orientation 6")
+            << PictureFixtures::data("exif-orientation6-40x20.jpg") << int(ClassJpeg) << QSize(20, 40);
+        QTest::newRow("avif turned a quarter")
+            << PictureFixtures::data("red-blue-40x20-irot1.avif") << int(ClassAvif) << QSize(20, 40);
+        QTest::newRow("avif not turned")
+            << PictureFixtures::data("red-blue-40x20.avif") << int(ClassAvif) << QSize(40, 20);
+        QByteArray cutExif = PictureFixtures::data("exif-orientation6-40x20.jpg");
+        const qsizetype exif = cutExif.indexOf("Exif");
+        if (exif > 0)
+            cutExif[exif + 6] = 'X'; // no byte order: no orientation
+        QTest::newRow("exif without a byte order") << cutExif << int(ClassJpeg) << QSize(40, 20);
     }
     void headerSizes()
     {
@@ -121,7 +135,11 @@ private Q_SLOTS:
         if (size.isValid() && type != ClassAvif) {
             QBuffer buffer(&body);
             buffer.open(QIODevice::ReadOnly);
-            QCOMPARE(QImageReader(&buffer).size(), size);
+            QImageReader reader(&buffer);
+            QSize shown = reader.size();
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                shown.transpose();
+            QCOMPARE(shown, size);
         }
     }
 
