@@ -406,6 +406,82 @@ int addressClass(QStringView address)
     return ClassPage;
 }
 
+namespace {
+
+// The path of an address, without its query and fragment: where its file name
+// and ending are.
+QStringView pathPart(QStringView address)
+{
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        if (address[i] == u'?' || address[i] == u'#')
+            return address.first(i);
+    }
+    return address;
+}
+
+// The picture class an ending names, or -1; the same endings addressClass knows.
+int endingClass(QStringView path)
+{
+    if (endsWithNoCase(path, u"JPG") || endsWithNoCase(path, u"JPEG"))
+        return ClassJpeg;
+    if (endsWithNoCase(path, u"GIF"))
+        return ClassGif;
+    if (endsWithNoCase(path, u"PNG"))
+        return ClassPng;
+    if (endsWithNoCase(path, u".WEBP"))
+        return ClassWebp;
+    if (endsWithNoCase(path, u".AVIF"))
+        return ClassAvif;
+    return -1;
+}
+
+} // namespace
+
+int pictureClassOf(QStringView address)
+{
+    const int kind = endingClass(pathPart(address));
+    return kind < 0 ? ClassPicture : kind;
+}
+
+QStringView fileEnding(QStringView address)
+{
+    const QStringView path = pathPart(address);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView name = path.sliced(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || name.size() - dot - 1 > 8)
+        return {};
+    const QStringView ending = name.sliced(dot + 1);
+    bool letter = false;
+    for (const QChar c : ending) {
+        const char16_t u = c.unicode();
+        if (!isAsciiLetter(u) && !isAsciiDigit(u))
+            return {};
+        letter = letter || isAsciiLetter(u);
+    }
+    return letter ? ending : QStringView();
+}
+
+bool namesNonPictureFile(QStringView address)
+{
+    const QStringView ending = fileEnding(address);
+    if (ending.isEmpty())
+        return false;
+    // What pages link from styles and script data beside pictures: style
+    // sheets, scripts and their maps, fonts, vector drawings and icons (not
+    // saved as pictures), documents, sound and video.
+    static constexpr QStringView others[] = {
+        u"css",   u"js",  u"mjs",  u"cjs", u"map", u"json", u"xml",   u"wasm", u"html", u"htm",
+        u"xhtml", u"svg", u"svgz", u"ico", u"cur", u"woff", u"woff2", u"ttf",  u"otf",  u"eot",
+        u"pdf",   u"txt", u"zip",  u"mp4", u"m4v", u"mov",  u"webm",  u"ogv",  u"ogg",  u"mp3",
+        u"m4a",   u"wav", u"m3u8", u"mpd", u"exe", u"mpg",  u"mpeg"};
+    for (const QStringView other : others) {
+        if (ending.compare(other, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString normaliseStartAddress(QStringView text)
 {
     QString address = text.trimmed().toString();

@@ -2,9 +2,13 @@
 
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/pagedata.h"
 #include "html/picturecandidates.h"
+#include "html/scriptpictures.h"
+#include "html/stylepictures.h"
 #include "settings/textrules.h"
 
+#include <QSet>
 #include <cstring>
 
 namespace {
@@ -162,104 +166,6 @@ struct Cursor
     }
 };
 
-// Text of a page: UTF-8 when it is valid UTF-8, else one character per byte.
-QString decodeBytes(QByteArrayView bytes)
-{
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
-    return QString::fromLatin1(bytes);
-}
-
-void appendCodePoint(QString &out, char32_t cp)
-{
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp > 0xFFFF) {
-        out += QChar(QChar::highSurrogate(cp));
-        out += QChar(QChar::lowSurrogate(cp));
-    } else {
-        out += QChar(char16_t(cp));
-    }
-}
-
-// Longest reference body we decode ("#x" and digits, zeros in front allowed).
-constexpr qsizetype maxReferenceLength = 32;
-
-// Decodes the character references an address is commonly written with
-// (&amp; &lt; &gt; &quot; &apos; &nbsp;, decimal and hexadecimal). Anything
-// else that starts with "&" stays as written.
-QString decodeReferences(const QString &text)
-{
-    if (!text.contains(u'&'))
-        return text;
-    static constexpr struct
-    {
-        QStringView name;
-        char16_t ch;
-    } named[] = {{u"amp", u'&'}, {u"AMP", u'&'},  {u"lt", u'<'},   {u"LT", u'<'},    {u"gt", u'>'},
-                 {u"GT", u'>'},  {u"quot", u'"'}, {u"QUOT", u'"'}, {u"apos", u'\''}, {u"nbsp", 0xA0}};
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar ch = text[i];
-        if (ch != u'&') {
-            out += ch;
-            ++i;
-            continue;
-        }
-        // References are short; looking further for their ";" would make a value
-        // full of "&" quadratic.
-        const QStringView window =
-            QStringView(text).sliced(i + 1, qMin<qsizetype>(n - i - 1, maxReferenceLength + 1));
-        const qsizetype semicolon = window.indexOf(u';');
-        const QStringView body = semicolon < 0 ? QStringView() : window.first(semicolon);
-        bool decoded = false;
-        if (body.size() >= 2 && body[0] == u'#') {
-            const bool hex = body[1] == u'x' || body[1] == u'X';
-            const QStringView digits = body.sliced(hex ? 2 : 1);
-            char32_t cp = 0;
-            bool ok = !digits.isEmpty();
-            for (const QChar d : digits) {
-                const char16_t c = d.unicode();
-                int v = -1;
-                if (c >= u'0' && c <= u'9')
-                    v = c - u'0';
-                else if (hex && c >= u'a' && c <= u'f')
-                    v = c - u'a' + 10;
-                else if (hex && c >= u'A' && c <= u'F')
-                    v = c - u'A' + 10;
-                if (v < 0) {
-                    ok = false;
-                    break;
-                }
-                // Anything past the last code point is as bad as the largest such number.
-                cp = cp > 0x10FFFF ? cp : cp * (hex ? 16 : 10) + char32_t(v);
-            }
-            if (ok) {
-                appendCodePoint(out, cp);
-                decoded = true;
-            }
-        } else if (!body.isEmpty() && body.size() <= 4) {
-            for (const auto &entry : named) {
-                if (body == entry.name) {
-                    out += QChar(entry.ch);
-                    decoded = true;
-                    break;
-                }
-            }
-        }
-        if (decoded) {
-            i += body.size() + 2;
-        } else {
-            out += ch;
-            ++i;
-        }
-    }
-    return out;
-}
-
 // What goes into the urlinfo text: "|" separates its fields.
 QString finishReference(QString text)
 {
@@ -291,7 +197,7 @@ QString referenceOf(QByteArrayView value)
     }
     QString reference = plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' '))
                             ? finishReference(QString::fromLatin1(value))
-                            : finishReference(cleanAddress(decodeReferences(decodeBytes(value))));
+                            : finishReference(cleanAddress(decodeReferences(textOfBytes(value))));
     if (isDataAddress(reference))
         return {};
     return reference;
@@ -380,7 +286,7 @@ int declaredSize(QByteArrayView value)
         if (digits)
             return n;
     }
-    return readInteger(decodeReferences(decodeBytes(value)));
+    return readInteger(decodeReferences(textOfBytes(value)));
 }
 
 // A link target is stored as written, inside the urlinfo text, so "**" (the
@@ -391,6 +297,43 @@ QString protectLinkTarget(QString address)
         address.replace(u'*', QStringLiteral("%2A"));
     return address;
 }
+
+// The attributes of an element that may name its background picture: style,
+// and the lazy stand-ins whose value a script moves into the style later.
+struct ElementStyle
+{
+    QByteArrayView style;
+    QByteArrayView lazy[4]; // data-bg, data-bg-src, data-background, data-background-image
+
+    // Keeps the value when `name` is one of them.
+    void offer(QByteArrayView name, QByteArrayView value)
+    {
+        switch (name.size()) {
+        case 5:
+            if (nameIs(name, "style"))
+                style = value;
+            break;
+        case 7:
+            if (nameIs(name, "data-bg"))
+                lazy[0] = value;
+            break;
+        case 11:
+            if (nameIs(name, "data-bg-src"))
+                lazy[1] = value;
+            break;
+        case 15:
+            if (nameIs(name, "data-background"))
+                lazy[2] = value;
+            break;
+        case 21:
+            if (nameIs(name, "data-background-image"))
+                lazy[3] = value;
+            break;
+        default:
+            break;
+        }
+    }
+};
 
 // What an IMG offers. Lazy-loading pages keep the picture in data-* attributes
 // (their script moves it into src and srcset later) and leave a placeholder in
@@ -403,6 +346,7 @@ struct ImgTag
     QByteArrayView height;
     QByteArrayView lazySrc[3];    // data-src, data-original, data-lazy-src: first wins
     QByteArrayView lazySrcset[2]; // data-srcset, data-lazy-srcset
+    ElementStyle style;           // read in any-picture runs only
 
     template <size_t N> static QByteArrayView firstOf(const QByteArrayView (&values)[N])
     {
@@ -441,8 +385,13 @@ class PageScan
 {
 public:
     PageScan(QByteArrayView text, const QString &pageAddress, const ScanOptions &options, ScanResult &result)
-        : m_c(text), m_pageAddress(pageAddress), m_options(options), m_result(result)
+        : m_c(text), m_pageAddress(pageAddress), m_options(options), m_result(result),
+          m_readData(!options.thumbnailLinks)
     {
+        if (m_readData)
+            m_takeData = [this](const QString &reference, int addressKind) {
+                return takeDataPicture(reference, addressKind);
+            };
         m_collectLinkText = options.thumbnailLinks && options.textLimitation && options.level == 1;
         if (m_collectLinkText) {
             for (const QString &w : options.includeList)
@@ -463,46 +412,65 @@ public:
                     readEndTag();
                 continue;
             }
+            // Whether the tag's attributes were read (or passed over) by its own rule.
+            bool read = true;
             switch (name.length) {
             case 1:
                 if (c.isWord(name, "a"))
                     readLink();
+                else
+                    read = false;
                 break;
             case 3:
                 if (c.isWord(name, "img"))
                     readPicture();
+                else
+                    read = false;
                 break;
             case 4:
                 if (anyPicture && c.isWord(name, "meta"))
                     readMeta();
                 else if (anyPicture && c.isWord(name, "link"))
                     readPageLink();
+                else
+                    read = false;
                 break;
             case 5:
                 if (c.isWord(name, "frame"))
                     readFrame();
                 else if (c.isWord(name, "title"))
                     readTitle(m_c, m_options, m_result);
+                else if (anyPicture && c.isWord(name, "style"))
+                    readStyleBlock();
+                else
+                    read = false;
                 break;
             case 6:
                 if (c.isWord(name, "script"))
-                    skipScript();
+                    anyPicture ? readScript() : skipScript();
                 else if (anyPicture && m_inPicture && c.isWord(name, "source"))
                     readSource();
+                else
+                    read = false;
                 break;
             case 7:
                 if (anyPicture && c.isWord(name, "picture")) {
                     m_inPicture = true;
                     m_sources.clear();
                 }
+                read = false;
                 break;
             case 8:
                 if (c.isWord(name, "noscript"))
                     m_inNoscript = true;
+                read = false;
                 break;
             default:
+                read = false;
                 break;
             }
+            if (!read && m_readData)
+                readOtherTag();
         }
     }
 
@@ -540,7 +508,7 @@ public:
             if (!collected.isEmpty() && static_cast<unsigned char>(collected.back()) >= 0xC0)
                 collected.chop(1);
         }
-        QString title = decodeBytes(collected);
+        QString title = textOfBytes(collected);
         if (title.size() > maxTitleLength) {
             qsizetype keep = maxTitleLength;
             if (title[keep - 1].isHighSurrogate())
@@ -568,10 +536,14 @@ private:
         QByteArrayView href;
         QByteArrayView name;
         QByteArrayView value;
+        ElementStyle style;
         while (c.nextAttribute(name, value, false)) {
             if (nameIs(name, "href"))
                 href = value;
+            else if (m_readData)
+                style.offer(name, value);
         }
+        takeElementStyle(style);
 
         ImgTag target;
         QString targetSrc;
@@ -708,6 +680,8 @@ private:
             default:
                 break;
             }
+            if (m_readData)
+                tag.style.offer(name, value);
         }
         return tag;
     }
@@ -718,7 +692,7 @@ private:
     {
         if (isBlank(value))
             return;
-        const QString decoded = decodeReferences(decodeBytes(value));
+        const QString decoded = decodeReferences(textOfBytes(value));
         const QList<SrcsetCandidate> candidates = parseSrcset(decoded);
         const SrcsetCandidate *best = nullptr;
         for (const SrcsetCandidate &candidate : candidates) {
@@ -763,6 +737,7 @@ private:
     void readPicture()
     {
         const ImgTag tag = readImgTag();
+        takeElementStyle(tag.style);
         const QString reference = m_options.thumbnailLinks ? thumbnailReference(tag) : largestReference(tag);
         // The sources belong to this IMG only.
         m_sources.clear();
@@ -775,7 +750,7 @@ private:
             return;
         }
 
-        const urlinfo info = recordOf(reference, addressClass(reference), width, height);
+        const urlinfo info = recordOf(reference, pictureClassOf(reference), width, height);
         if (info.address.isEmpty())
             return;
         // A lazy picture usually has a twin in <noscript> for browsers without
@@ -859,7 +834,7 @@ private:
             refuseBySize(reference);
             return;
         }
-        add(reference, addressClass(reference), 0, 0);
+        add(reference, pictureClassOf(reference), 0, 0);
     }
 
     void readFrame()
@@ -878,15 +853,127 @@ private:
         add(address, ClassPage, 0, 0);
     }
 
-    void skipScript()
+    void skipScript() { skipRawText("script"); }
+
+    // Moves past the end tag of a raw text element (SCRIPT, STYLE), whose
+    // content is no markup, and returns where that end tag begins (the end of
+    // the page when it has none).
+    template <qsizetype N> qsizetype skipRawText(const char (&lower)[N])
     {
         Cursor &c = m_c;
         while (c.skipPast('<')) {
+            const qsizetype tagStart = c.pos - 1;
             if (!c.is(c.next(), '/'))
                 continue;
-            if (c.isWord(c.next(), "script"))
-                return;
+            if (c.isWord(c.next(), lower))
+                return tagStart;
         }
+        return c.size;
+    }
+
+    // An inline script, or data for one: read for the pictures it names, within
+    // the page's budget. A script with src= runs what it fetches, not its
+    // text; one without its end tag belongs to a page cut short, and the rest of
+    // that page is not read.
+    void readScript()
+    {
+        QByteArrayView type;
+        bool external = false;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+            if (nameIs(name, "type"))
+                type = value;
+            else if (nameIs(name, "src") && !isBlank(value))
+                external = true;
+        }
+        const qsizetype start = m_c.pos;
+        const qsizetype end = skipRawText("script");
+        if (external || end >= m_c.size || start >= end || m_scriptLeft <= 0 || isFull() ||
+            !isReadScriptType(type))
+            return;
+        m_scriptLeft -=
+            readScriptPictures(QByteArrayView(m_c.data + start, end - start), m_scriptLeft, m_takeData);
+    }
+
+    void readStyleBlock()
+    {
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+        }
+        const qsizetype start = m_c.pos;
+        const qsizetype end = skipRawText("style");
+        if (start < end && !isFull())
+            readStylePictures(QByteArrayView(m_c.data + start, end - start), m_takeData);
+    }
+
+    // Any other tag, for the background pictures its attributes name. It is
+    // read only up to the next "<", where the scan would go on anyway, so a
+    // quote left open in it cannot carry the reading further.
+    void readOtherTag()
+    {
+        Cursor &c = m_c;
+        const void *hit = c.pos < c.size ? std::memchr(c.data + c.pos, '<', size_t(c.size - c.pos)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char *>(hit) - c.data : c.size;
+        Cursor tag(QByteArrayView(c.data, end));
+        tag.pos = c.pos;
+        ElementStyle style;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (tag.nextAttribute(name, value, true))
+            style.offer(name, value);
+        c.pos = end;
+        takeElementStyle(style);
+    }
+
+    // An attribute value as CSS or an address: its character references
+    // decoded, as UTF-8.
+    static QByteArray attributeText(QByteArrayView value)
+    {
+        if (!value.contains('&'))
+            return value.toByteArray();
+        return decodeReferences(textOfBytes(value)).toUtf8();
+    }
+
+    void takeElementStyle(const ElementStyle &style)
+    {
+        if (!m_readData)
+            return;
+        if (!isBlank(style.style) && !isFull())
+            readStylePictures(attributeText(style.style), m_takeData);
+        for (const QByteArrayView lazy : style.lazy) {
+            if (!isBlank(lazy) && !isFull())
+                readLazyBackground(attributeText(lazy), m_takeData);
+        }
+    }
+
+    // A picture a style or script data named. It declares no size, so like an
+    // IMG without WIDTH and HEIGHT it passes only when no minimum is set. A
+    // picture named again on the page (data repeats itself) is not taken again.
+    bool takeDataPicture(const QString &found, int addressKind)
+    {
+        const QString reference = finishReference(found);
+        if (reference.isEmpty() || isFull())
+            return !isFull();
+        const qsizetype before = m_dataPictures.size();
+        m_dataPictures.insert(reference);
+        if (m_dataPictures.size() == before)
+            return true;
+        if (m_options.minWidth > 0 || m_options.minHeight > 0)
+            refuseBySize(reference);
+        else
+            add(reference, addressKind, 0, 0);
+        return !isFull();
+    }
+
+    // No more finds can be kept: the list they go to is full.
+    bool isFull() const
+    {
+        if (m_options.maxFound <= 0)
+            return false;
+        const bool refusing = m_options.minWidth > 0 || m_options.minHeight > 0;
+        return (refusing ? m_result.refusedBySize.size() : m_result.found.size()) >= m_options.maxFound;
     }
 
     // The record of `reference` found on this page; its address is empty when
@@ -913,7 +1000,7 @@ private:
     // as the link target that the big-picture pass follows later.
     void addThumbnail(const QString &src, const ImgTag &tag, const QString &linkAddress, int linkKind)
     {
-        urlinfo info = recordOf(src, addressClass(src), declaredSize(tag.width), declaredSize(tag.height));
+        urlinfo info = recordOf(src, pictureClassOf(src), declaredSize(tag.width), declaredSize(tag.height));
         if (info.address.isEmpty())
             return;
         info.hasLinkTarget = true;
@@ -957,6 +1044,11 @@ private:
     bool m_inNoscript = false;
     QString m_lastPicture;
     bool m_lastPictureInNoscript = false;
+    // Styles and script data, read in any-picture runs.
+    bool m_readData = false;
+    PictureSink m_takeData;
+    qsizetype m_scriptLeft = scriptBudgetPerPage;
+    QSet<QString> m_dataPictures; // references they gave, each taken once
 };
 
 // Runs of ASCII letters and digits in a text.

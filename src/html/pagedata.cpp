@@ -1,0 +1,139 @@
+#include "html/pagedata.h"
+
+namespace {
+
+void appendCodePoint(QString &out, char32_t cp)
+{
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    if (cp > 0xFFFF) {
+        out += QChar(QChar::highSurrogate(cp));
+        out += QChar(QChar::lowSurrogate(cp));
+    } else {
+        out += QChar(char16_t(cp));
+    }
+}
+
+// Longest reference body we decode ("#x" and digits, zeros in front allowed).
+constexpr qsizetype maxReferenceLength = 32;
+
+} // namespace
+
+QString decodeReferences(const QString &text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    static constexpr struct
+    {
+        QStringView name;
+        char16_t ch;
+    } named[] = {{u"amp", u'&'}, {u"AMP", u'&'},  {u"lt", u'<'},   {u"LT", u'<'},    {u"gt", u'>'},
+                 {u"GT", u'>'},  {u"quot", u'"'}, {u"QUOT", u'"'}, {u"apos", u'\''}, {u"nbsp", 0xA0}};
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar ch = text[i];
+        if (ch != u'&') {
+            out += ch;
+            ++i;
+            continue;
+        }
+        // References are short; looking further for their ";" would make a value
+        // full of "&" quadratic.
+        const QStringView window =
+            QStringView(text).sliced(i + 1, qMin<qsizetype>(n - i - 1, maxReferenceLength + 1));
+        const qsizetype semicolon = window.indexOf(u';');
+        const QStringView body = semicolon < 0 ? QStringView() : window.first(semicolon);
+        bool decoded = false;
+        if (body.size() >= 2 && body[0] == u'#') {
+            const bool hex = body[1] == u'x' || body[1] == u'X';
+            const QStringView digits = body.sliced(hex ? 2 : 1);
+            char32_t cp = 0;
+            bool ok = !digits.isEmpty();
+            for (const QChar d : digits) {
+                const char16_t c = d.unicode();
+                int v = -1;
+                if (c >= u'0' && c <= u'9')
+                    v = c - u'0';
+                else if (hex && c >= u'a' && c <= u'f')
+                    v = c - u'a' + 10;
+                else if (hex && c >= u'A' && c <= u'F')
+                    v = c - u'A' + 10;
+                if (v < 0) {
+                    ok = false;
+                    break;
+                }
+                // Anything past the last code point is as bad as the largest such number.
+                cp = cp > 0x10FFFF ? cp : cp * (hex ? 16 : 10) + char32_t(v);
+            }
+            if (ok) {
+                appendCodePoint(out, cp);
+                decoded = true;
+            }
+        } else if (!body.isEmpty() && body.size() <= 4) {
+            for (const auto &entry : named) {
+                if (body == entry.name) {
+                    out += QChar(entry.ch);
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (decoded) {
+            i += body.size() + 2;
+        } else {
+            out += ch;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString textOfBytes(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+void appendUtf8(QByteArray &out, char32_t cp)
+{
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isWebReference(QStringView reference)
+{
+    const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (reference.isEmpty() || !letter(reference[0].unicode()))
+        return true;
+    qsizetype i = 1;
+    while (i < reference.size()) {
+        const char16_t c = reference[i].unicode();
+        if (!(letter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'))
+            break;
+        ++i;
+    }
+    if (i >= reference.size() || reference[i] != u':')
+        return true;
+    const QStringView scheme = reference.first(i);
+    return scheme.compare(u"http", Qt::CaseInsensitive) == 0 ||
+           scheme.compare(u"https", Qt::CaseInsensitive) == 0;
+}

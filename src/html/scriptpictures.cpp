@@ -1,0 +1,619 @@
+#include "html/scriptpictures.h"
+
+#include "crawl/urlinfo.h"
+#include "html/addressrules.h"
+
+#include <QVarLengthArray>
+
+namespace {
+
+bool isWordByte(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$' || u >= 0x80;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Keys whose value is a picture, lower case, without "_" and "-".
+bool isPictureKey(QByteArrayView key)
+{
+    if (key.isEmpty() || key.size() > 32)
+        return false;
+    char normal[32];
+    qsizetype n = 0;
+    for (const char c : key) {
+        if (c == '_' || c == '-')
+            continue;
+        normal[n++] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
+    const QByteArrayView name(normal, n);
+    static constexpr const char *keys[] = {
+        "src",         "image",      "images",   "img",        "imgsrc",         "imgurl",
+        "imageurl",    "imagesrc",   "photo",    "photos",     "photourl",       "picture",
+        "pictures",    "pictureurl", "full",     "fullurl",    "fullsize",       "original",
+        "originalurl", "large",      "largeurl", "thumbnail",  "thumbnails",     "thumbnailurl",
+        "thumb",       "thumbs",     "thumburl", "contenturl", "poster",         "posterurl",
+        "hires",       "highres",    "cover",    "coverimage", "backgroundimage"};
+    for (const char *k : keys) {
+        if (name == QByteArrayView(k))
+            return true;
+    }
+    return false;
+}
+
+bool isPictureEnding(QStringView ending)
+{
+    static constexpr QStringView endings[] = {u"jpg", u"jpeg", u"gif", u"png", u"webp", u"avif"};
+    for (const QStringView e : endings) {
+        if (ending.compare(e, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Longer strings are data (a picture inside a data: address, a blob of text).
+constexpr qsizetype maxAddressLength = 4096;
+// Template literals nested deeper than this end the reading of the script.
+constexpr qsizetype maxTemplateDepth = 64;
+
+// What a string literal may be, decided by what stands before it; what stands
+// after it (a "+", a ":") may still take that back.
+enum class Role { Drop, NamedOnly, Keyed };
+
+// What the token before the current one was, for what "/" and a literal mean.
+enum class Prev { Start, Punct, Plus, Word, Literal, Close };
+
+struct Literal
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool escaped = false;
+    Role role = Role::Drop;
+};
+
+class ScriptReader
+{
+public:
+    // `nested`: the text of a string, read once more; it is not read again.
+    // `left` is what the page's budget still allows for such text.
+    ScriptReader(QByteArrayView text, bool nested, qsizetype &left, const PictureSink &sink, bool &stopped)
+        : m_d(text.data()), m_n(text.size()), m_nested(nested), m_left(left), m_sink(sink), m_stopped(stopped)
+    {
+    }
+
+    void run()
+    {
+        while (m_i < m_n && !m_stopped) {
+            const char c = m_d[m_i];
+            if (static_cast<unsigned char>(c) <= 0x20) {
+                ++m_i;
+                continue;
+            }
+            if (c == '/' && m_i + 1 < m_n && (m_d[m_i + 1] == '/' || m_d[m_i + 1] == '*')) {
+                skipComment();
+                continue;
+            }
+            if (isWordByte(c)) {
+                token(false);
+                readWord();
+                continue;
+            }
+            switch (c) {
+            case '"':
+            case '\'':
+                token(false);
+                readString(c);
+                break;
+            case '`':
+                token(false);
+                readTemplate();
+                break;
+            case '/':
+                token(false);
+                if (regexAllowed() && skipRegex()) {
+                    m_prev = Prev::Literal;
+                } else {
+                    ++m_i;
+                    m_prev = Prev::Punct;
+                }
+                break;
+            case '+':
+                token(true);
+                ++m_i;
+                if (m_i < m_n && m_d[m_i] == '=')
+                    ++m_i;
+                m_prev = Prev::Plus;
+                break;
+            case ':':
+                readColon();
+                break;
+            case '=':
+                readEquals();
+                break;
+            case '{':
+            case '[':
+                token(false);
+                open(c);
+                break;
+            case '}':
+            case ']':
+            case ')':
+                token(false);
+                close(c);
+                break;
+            default:
+                token(false);
+                ++m_i;
+                m_prev = Prev::Punct;
+                break;
+            }
+        }
+        settle(false, false);
+    }
+
+private:
+    // Every token first settles the literal before it, then takes over
+    // whether it stands as a picture key's value.
+    void token(bool plus)
+    {
+        settle(plus, false);
+        m_valueOfPictureKey = m_nextIsValueOfPictureKey;
+        m_nextIsValueOfPictureKey = false;
+    }
+
+    // The literal just read is an operand when a "+" follows, a key when a
+    // ":" does; else it is what its role says.
+    void settle(bool plus, bool colon)
+    {
+        if (!m_hasPending)
+            return;
+        m_hasPending = false;
+        if (colon) {
+            m_key = m_pending;
+            m_hasKey = true;
+        } else if (!plus) {
+            offer(m_pending);
+        }
+    }
+
+    Role roleHere() const
+    {
+        if (m_prev == Prev::Plus)
+            return Role::Drop;
+        if (m_valueOfPictureKey || m_pictureDepth >= 0)
+            return Role::Keyed;
+        return Role::NamedOnly;
+    }
+
+    void readColon()
+    {
+        settle(false, true);
+        m_valueOfPictureKey = false;
+        bool picture = false;
+        if (m_hasKey) {
+            m_hasKey = false;
+            picture = isPictureKey(m_key.escaped ? decode(m_key) : view(m_key));
+        } else if (m_prev == Prev::Word) {
+            picture = isPictureKey(QByteArrayView(m_d + m_wordStart, m_wordEnd - m_wordStart));
+        }
+        ++m_i;
+        m_prev = Prev::Punct;
+        m_nextIsValueOfPictureKey = picture;
+    }
+
+    // "x.src = ...": an assignment names its value as a key does; "==",
+    // "===" and "=>" are operators.
+    void readEquals()
+    {
+        const char after = m_i + 1 < m_n ? m_d[m_i + 1] : 0;
+        if (after == '=' || after == '>') {
+            token(false);
+            m_i += 2;
+            while (m_i < m_n && m_d[m_i] == '=')
+                ++m_i;
+            m_prev = Prev::Punct;
+            return;
+        }
+        const bool picture =
+            m_prev == Prev::Word && isPictureKey(QByteArrayView(m_d + m_wordStart, m_wordEnd - m_wordStart));
+        token(false);
+        ++m_i;
+        m_prev = Prev::Punct;
+        m_nextIsValueOfPictureKey = picture;
+    }
+
+    void open(char c)
+    {
+        if (m_valueOfPictureKey && m_pictureDepth < 0)
+            m_pictureDepth = m_depth;
+        ++m_depth;
+        if (c == '{')
+            ++m_braces;
+        ++m_i;
+        m_prev = Prev::Punct;
+    }
+
+    void close(char c)
+    {
+        ++m_i;
+        m_prev = Prev::Close;
+        if (c == ')')
+            return;
+        if (c == '}') {
+            --m_braces;
+            // The end of a template's "${...}": the template goes on.
+            if (!m_templates.isEmpty() && m_braces == m_templates.back()) {
+                m_templates.pop_back();
+                readTemplateBody(true, Role::Drop);
+                return;
+            }
+        }
+        if (m_depth > 0)
+            --m_depth;
+        if (m_pictureDepth >= m_depth)
+            m_pictureDepth = -1;
+    }
+
+    void readWord()
+    {
+        m_wordStart = m_i;
+        while (m_i < m_n && isWordByte(m_d[m_i]))
+            ++m_i;
+        m_wordEnd = m_i;
+        m_prev = Prev::Word;
+    }
+
+    void readString(char quote)
+    {
+        const Role role = roleHere();
+        const qsizetype start = ++m_i;
+        bool escaped = false;
+        m_prev = Prev::Literal;
+        while (m_i < m_n) {
+            const char c = m_d[m_i];
+            if (c == quote) {
+                keep(start, m_i, escaped, role);
+                ++m_i;
+                return;
+            }
+            if (c == '\\') {
+                escaped = true;
+                m_i += (m_i + 2 < m_n && m_d[m_i + 1] == '\r' && m_d[m_i + 2] == '\n') ? 3 : 2;
+                continue;
+            }
+            // A line break ends a string that is not closed: the script
+            // would not run, and the literal is not read.
+            if (c == '\n' || c == '\r')
+                return;
+            ++m_i;
+        }
+        m_i = m_n;
+    }
+
+    void readTemplate()
+    {
+        const Role role = roleHere();
+        ++m_i;
+        readTemplateBody(false, role);
+    }
+
+    // From inside a template literal to its end or its next "${".
+    void readTemplateBody(bool substituted, Role role)
+    {
+        const qsizetype start = m_i;
+        bool escaped = false;
+        m_prev = Prev::Literal;
+        while (m_i < m_n) {
+            const char c = m_d[m_i];
+            if (c == '\\') {
+                escaped = true;
+                m_i += 2;
+                continue;
+            }
+            if (c == '`') {
+                if (!substituted)
+                    keep(start, m_i, escaped, role);
+                ++m_i;
+                return;
+            }
+            if (c == '$' && m_i + 1 < m_n && m_d[m_i + 1] == '{') {
+                if (m_templates.size() >= maxTemplateDepth) {
+                    m_i = m_n;
+                    return;
+                }
+                m_templates.push_back(m_braces);
+                ++m_braces;
+                m_i += 2;
+                m_prev = Prev::Punct;
+                return;
+            }
+            ++m_i;
+        }
+        m_i = m_n;
+    }
+
+    void keep(qsizetype start, qsizetype end, bool escaped, Role role)
+    {
+        if (role == Role::Drop)
+            return;
+        m_pending = Literal{start, end, escaped, role};
+        m_hasPending = true;
+    }
+
+    bool regexAllowed() const
+    {
+        switch (m_prev) {
+        case Prev::Start:
+        case Prev::Punct:
+        case Prev::Plus:
+            return true;
+        case Prev::Word: {
+            const QByteArrayView word(m_d + m_wordStart, m_wordEnd - m_wordStart);
+            static constexpr const char *keywords[] = {"return", "typeof", "instanceof", "in",    "of",
+                                                       "new",    "delete", "void",       "throw", "case",
+                                                       "do",     "else",   "yield",      "await"};
+            for (const char *k : keywords) {
+                if (word == QByteArrayView(k))
+                    return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A regular expression literal: quotes in it are no strings. One that
+    // does not end on its line was a division after all (false; nothing is
+    // skipped).
+    bool skipRegex()
+    {
+        qsizetype i = m_i + 1;
+        bool inClass = false;
+        while (i < m_n) {
+            const char c = m_d[i];
+            if (c == '\\') {
+                i += 2;
+                continue;
+            }
+            if (c == '\n' || c == '\r')
+                break;
+            if (inClass) {
+                if (c == ']')
+                    inClass = false;
+            } else if (c == '[') {
+                inClass = true;
+            } else if (c == '/') {
+                ++i;
+                while (i < m_n && isWordByte(m_d[i]))
+                    ++i;
+                m_i = i;
+                return true;
+            }
+            ++i;
+        }
+        return false;
+    }
+
+    void skipComment()
+    {
+        if (m_d[m_i + 1] == '/') {
+            while (m_i < m_n && m_d[m_i] != '\n' && m_d[m_i] != '\r')
+                ++m_i;
+            return;
+        }
+        qsizetype i = m_i + 2;
+        while (i + 1 < m_n && !(m_d[i] == '*' && m_d[i + 1] == '/'))
+            ++i;
+        m_i = i + 1 < m_n ? i + 2 : m_n;
+    }
+
+    QByteArrayView view(const Literal &l) const { return QByteArrayView(m_d + l.start, l.end - l.start); }
+
+    // The literal's text with its escapes undone, as UTF-8.
+    QByteArray decode(const Literal &l) const
+    {
+        QByteArray out;
+        out.reserve(l.end - l.start);
+        qsizetype i = l.start;
+        const qsizetype end = l.end;
+        const auto hexRun = [&](qsizetype from, int digits, char32_t &value) {
+            if (from + digits > end)
+                return false;
+            value = 0;
+            for (int k = 0; k < digits; ++k) {
+                const int h = hexValue(m_d[from + k]);
+                if (h < 0)
+                    return false;
+                value = value * 16 + char32_t(h);
+            }
+            return true;
+        };
+        while (i < end) {
+            const char c = m_d[i];
+            if (c != '\\') {
+                out += c;
+                ++i;
+                continue;
+            }
+            if (++i >= end)
+                break;
+            const char e = m_d[i++];
+            char32_t cp = 0;
+            switch (e) {
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case '\r':
+                if (i < end && m_d[i] == '\n')
+                    ++i;
+                break;
+            case '\n':
+                break;
+            case 'x':
+                if (hexRun(i, 2, cp)) {
+                    i += 2;
+                    appendUtf8(out, cp);
+                } else {
+                    out += 'x';
+                }
+                break;
+            case 'u':
+                if (i < end && m_d[i] == '{') {
+                    qsizetype j = i + 1;
+                    cp = 0;
+                    while (j < end && j - i <= 8 && hexValue(m_d[j]) >= 0)
+                        cp = cp * 16 + char32_t(hexValue(m_d[j++]));
+                    if (j < end && m_d[j] == '}' && j > i + 1) {
+                        i = j + 1;
+                        appendUtf8(out, cp);
+                    } else {
+                        out += 'u';
+                    }
+                } else if (hexRun(i, 4, cp)) {
+                    i += 4;
+                    char32_t low = 0;
+                    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < end && m_d[i] == '\\' && m_d[i + 1] == 'u' &&
+                        hexRun(i + 2, 4, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                        i += 6;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendUtf8(out, cp);
+                } else {
+                    out += 'u';
+                }
+                break;
+            default:
+                out += e;
+                break;
+            }
+        }
+        return out;
+    }
+
+    void offer(const Literal &l)
+    {
+        // A string that holds escaped quotes is data written into a string
+        // (JSON for JSON.parse, a framework's stream): it is read once more,
+        // as script. Markup that a script writes is not read, as in the
+        // page's own script text.
+        if (l.escaped && !m_nested && view(l).contains("\\\"")) {
+            if (m_left <= 0)
+                return;
+            const QByteArray text = decode(l);
+            if (text.trimmed().startsWith('<'))
+                return;
+            const QByteArrayView part = QByteArrayView(text).first(qMin(text.size(), m_left));
+            m_left -= part.size();
+            ScriptReader(part, true, m_left, m_sink, m_stopped).run();
+            return;
+        }
+        if (l.end - l.start > maxAddressLength)
+            return;
+        offerAddress(l.escaped ? decode(l) : view(l).toByteArray(), l.role);
+    }
+
+    void offerAddress(const QByteArray &bytes, Role role)
+    {
+        if (bytes.size() < 2 || bytes.size() > maxAddressLength)
+            return;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto u = static_cast<unsigned char>(bytes[i]);
+            if (u <= 0x20 || u == 0x7F || u == '"' || u == '\'' || u == '<' || u == '>' || u == '\\' ||
+                u == '`' || u == '{' || u == '}' || u == '*')
+                return;
+            // Not a percent escape: a format ("%s.jpg") or text.
+            if (u == '%' &&
+                (i + 2 >= bytes.size() || hexValue(bytes[i + 1]) < 0 || hexValue(bytes[i + 2]) < 0))
+                return;
+        }
+        const QString reference = textOfBytes(bytes);
+        if (!isWebReference(reference))
+            return;
+        const bool named = isPictureEnding(fileEnding(reference));
+        if (!named) {
+            if (role != Role::Keyed)
+                return;
+            const bool rooted = (reference.startsWith(u'/') && reference.size() > 2) ||
+                                reference.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                                reference.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+            if (!rooted || namesNonPictureFile(reference))
+                return;
+        }
+        if (!m_sink(reference, pictureClassOf(reference)))
+            m_stopped = true;
+    }
+
+    const char *m_d;
+    qsizetype m_n;
+    qsizetype m_i = 0;
+    bool m_nested;
+    qsizetype &m_left;
+    const PictureSink &m_sink;
+    bool &m_stopped;
+
+    Prev m_prev = Prev::Start;
+    qsizetype m_wordStart = 0;
+    qsizetype m_wordEnd = 0;
+    Literal m_pending;
+    bool m_hasPending = false;
+    Literal m_key; // the literal a ":" just made a key
+    bool m_hasKey = false;
+    bool m_valueOfPictureKey = false;       // this token follows "picture key:" or "picture key ="
+    bool m_nextIsValueOfPictureKey = false; // the next one will
+    int m_depth = 0;                        // of "{" and "["
+    int m_pictureDepth = -1;                // inside a picture key's value while m_depth is above it
+    int m_braces = 0;                       // "{" and "${" open, for the end of a template's "${"
+    QVarLengthArray<int, 8> m_templates;    // m_braces outside each open "${"
+};
+
+} // namespace
+
+bool isReadScriptType(QByteArrayView type)
+{
+    type = type.trimmed();
+    if (type.isEmpty())
+        return true;
+    if (type.size() > 100)
+        return false;
+    const QByteArray lower = type.toByteArray().toLower();
+    return lower.contains("javascript") || lower.contains("ecmascript") || lower.contains("json") ||
+           lower == "module";
+}
+
+qsizetype readScriptPictures(QByteArrayView script, qsizetype budget, const PictureSink &sink)
+{
+    if (budget <= 0)
+        return 0;
+    const QByteArrayView text = script.first(qMin(script.size(), budget));
+    qsizetype left = budget - text.size();
+    bool stopped = false;
+    ScriptReader(text, false, left, sink, stopped).run();
+    return budget - left;
+}
