@@ -470,13 +470,18 @@ bool namesNonPictureFile(QStringView address)
     // What pages link from styles and script data beside pictures: style
     // sheets, scripts and their maps, fonts, vector drawings and icons (not
     // saved as pictures), documents, sound and video.
-    static constexpr QStringView others[] = {
-        u"css",   u"js",  u"mjs",  u"cjs", u"map", u"json", u"xml",   u"wasm", u"html", u"htm",
-        u"xhtml", u"svg", u"svgz", u"ico", u"cur", u"woff", u"woff2", u"ttf",  u"otf",  u"eot",
-        u"pdf",   u"txt", u"zip",  u"mp4", u"m4v", u"mov",  u"webm",  u"ogv",  u"ogg",  u"mp3",
-        u"m4a",   u"wav", u"m3u8", u"mpd", u"exe", u"mpg",  u"mpeg"};
-    for (const QStringView other : others) {
-        if (ending.compare(other, Qt::CaseInsensitive) == 0)
+    if (ending.size() > 5)
+        return false;
+    char lower[5];
+    for (qsizetype i = 0; i < ending.size(); ++i)
+        lower[i] = char(asciiLower(ending[i].unicode()));
+    const QByteArrayView name(lower, ending.size());
+    static constexpr QByteArrayView others[] = {
+        "css",  "js",  "mjs",  "cjs",   "map", "json", "xml",  "wasm", "html", "htm", "xhtml", "svg", "svgz",
+        "ico",  "cur", "woff", "woff2", "ttf", "otf",  "eot",  "pdf",  "txt",  "zip", "mp4",   "m4v", "mov",
+        "webm", "ogv", "ogg",  "mp3",   "m4a", "wav",  "m3u8", "mpd",  "exe",  "mpg", "mpeg"};
+    for (const QByteArrayView other : others) {
+        if (name == other)
             return true;
     }
     return false;

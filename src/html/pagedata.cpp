@@ -1,5 +1,7 @@
 #include "html/pagedata.h"
 
+#include "html/addressrules.h"
+
 namespace {
 
 void appendCodePoint(QString &out, char32_t cp)
@@ -95,6 +97,21 @@ QString textOfBytes(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QString addressText(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && static_cast<unsigned char>(bytes.front()) <= 0x20)
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && static_cast<unsigned char>(bytes.back()) <= 0x20)
+        bytes.chop(1);
+    // Most addresses are plain ASCII: no decoding, no second copy.
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == '\t' || c == '\n' || c == '\r')
+            return cleanAddress(textOfBytes(bytes));
+    }
     return QString::fromLatin1(bytes);
 }
 

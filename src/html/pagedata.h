@@ -25,6 +25,10 @@ QString decodeReferences(const QString &text);
 // byte, as the scanner reads attribute values.
 QString textOfBytes(QByteArrayView bytes);
 
+// An address found in page bytes as text: textOfBytes, then cleanAddress
+// (blanks at its ends cut, tabs and line breaks in it dropped).
+QString addressText(QByteArrayView bytes);
+
 // An escaped character put back as UTF-8; no character (0), a surrogate and
 // anything past U+10FFFF become U+FFFD, as browsers decode them.
 void appendUtf8(QByteArray &out, char32_t codePoint);

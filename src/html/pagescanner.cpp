@@ -172,7 +172,8 @@ QString finishReference(QString text)
     const qsizetype hash = text.indexOf(u'#');
     if (hash >= 0)
         text.truncate(hash);
-    text.replace(u'|', QStringLiteral("%7C"));
+    if (text.contains(u'|'))
+        text.replace(u'|', QStringLiteral("%7C"));
     return text;
 }
 
@@ -956,6 +957,8 @@ private:
         const QString reference = finishReference(found);
         if (reference.isEmpty() || isFull())
             return !isFull();
+        if (m_dataPictures.isEmpty())
+            m_dataPictures.reserve(256);
         const qsizetype before = m_dataPictures.size();
         m_dataPictures.insert(reference);
         if (m_dataPictures.size() == before)

@@ -4,6 +4,7 @@
 #include "html/addressrules.h"
 
 #include <QVarLengthArray>
+#include <cstring>
 
 namespace {
 
@@ -28,7 +29,7 @@ int hexValue(char c)
 // Keys whose value is a picture, lower case, without "_" and "-".
 bool isPictureKey(QByteArrayView key)
 {
-    if (key.isEmpty() || key.size() > 32)
+    if (key.size() < 3 || key.size() > 32)
         return false;
     char normal[32];
     qsizetype n = 0;
@@ -38,28 +39,109 @@ bool isPictureKey(QByteArrayView key)
         normal[n++] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
     }
     const QByteArrayView name(normal, n);
-    static constexpr const char *keys[] = {
-        "src",         "image",      "images",   "img",        "imgsrc",         "imgurl",
-        "imageurl",    "imagesrc",   "photo",    "photos",     "photourl",       "picture",
-        "pictures",    "pictureurl", "full",     "fullurl",    "fullsize",       "original",
-        "originalurl", "large",      "largeurl", "thumbnail",  "thumbnails",     "thumbnailurl",
-        "thumb",       "thumbs",     "thumburl", "contenturl", "poster",         "posterurl",
-        "hires",       "highres",    "cover",    "coverimage", "backgroundimage"};
-    for (const char *k : keys) {
-        if (name == QByteArrayView(k))
+    const auto oneOf = [name](std::initializer_list<QByteArrayView> keys) {
+        for (const QByteArrayView k : keys) {
+            if (name == k)
+                return true;
+        }
+        return false;
+    };
+    switch (n) {
+    case 3:
+        return oneOf({"src", "img"});
+    case 4:
+        return oneOf({"full"});
+    case 5:
+        return oneOf({"image", "photo", "large", "thumb", "hires", "cover"});
+    case 6:
+        return oneOf({"images", "imgsrc", "imgurl", "photos", "thumbs", "poster"});
+    case 7:
+        return oneOf({"picture", "fullurl", "highres"});
+    case 8:
+        return oneOf(
+            {"imageurl", "imagesrc", "photourl", "pictures", "fullsize", "original", "largeurl", "thumburl"});
+    case 9:
+        return oneOf({"thumbnail", "posterurl"});
+    case 10:
+        return oneOf({"pictureurl", "thumbnails", "contenturl", "coverimage"});
+    case 11:
+        return oneOf({"originalurl"});
+    case 12:
+        return oneOf({"thumbnailurl"});
+    case 15:
+        return oneOf({"backgroundimage"});
+    default:
+        return false;
+    }
+}
+
+// Whether the file name of an address (bytes) ends in a picture's ending:
+// what fileEnding finds, for jpg, jpeg, gif, png, webp and avif.
+bool namesPictureFile(QByteArrayView address)
+{
+    qsizetype end = 0;
+    while (end < address.size() && address[end] != '?' && address[end] != '#')
+        ++end;
+    // The ending runs back from the end of the path to a dot, never past a
+    // "/" and never to the name's first character.
+    qsizetype dot = end;
+    while (dot > 0 && address[dot - 1] != '.' && address[dot - 1] != '/' && end - dot <= 4)
+        --dot;
+    if (dot < 2 || address[dot - 1] != '.' || address[dot - 2] == '/')
+        return false;
+    const QByteArrayView ending = address.sliced(dot, end - dot);
+    static constexpr QByteArrayView endings[] = {"jpg", "jpeg", "gif", "png", "webp", "avif"};
+    for (const QByteArrayView e : endings) {
+        if (ending.compare(e, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
 }
 
-bool isPictureEnding(QStringView ending)
+// What the backslashes of a literal escape: a quote (the text is data
+// written into a string), a character code (\\u, \\x: any character may stand
+// behind it).
+struct Escapes
 {
-    static constexpr QStringView endings[] = {u"jpg", u"jpeg", u"gif", u"png", u"webp", u"avif"};
-    for (const QStringView e : endings) {
-        if (ending.compare(e, Qt::CaseInsensitive) == 0)
-            return true;
+    bool quote = false;
+    bool code = false;
+};
+
+Escapes escapesIn(QByteArrayView raw)
+{
+    Escapes e;
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const void *hit = std::memchr(raw.data() + i, '\\', size_t(raw.size() - i));
+        if (!hit)
+            break;
+        i = static_cast<const char *>(hit) - raw.data() + 1;
+        if (i >= raw.size())
+            break;
+        const char c = raw[i++];
+        e.quote = e.quote || c == '"';
+        e.code = e.code || c == 'u' || c == 'x';
     }
-    return false;
+    return e;
+}
+
+// A scheme other than the web's before the text's first ":" ("data:",
+// "javascript:"); the literal as written, whose scheme no escape hides.
+bool hasOtherScheme(QByteArrayView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && i < 12) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))))
+            break;
+        ++i;
+    }
+    if (i == 0 || i >= text.size() || text[i] != ':')
+        return false;
+    const QByteArrayView scheme = text.first(i);
+    return scheme.compare("http", Qt::CaseInsensitive) != 0 &&
+           scheme.compare("https", Qt::CaseInsensitive) != 0;
 }
 
 // Longer strings are data (a picture inside a data: address, a blob of text).
@@ -280,25 +362,41 @@ private:
         const qsizetype start = ++m_i;
         bool escaped = false;
         m_prev = Prev::Literal;
+        // Strings are most of the bytes of data: they are crossed by memchr,
+        // from one quote, backslash or line break to the next.
+        qsizetype quoteAt = -1;
         while (m_i < m_n) {
-            const char c = m_d[m_i];
-            if (c == quote) {
-                keep(start, m_i, escaped, role);
-                ++m_i;
-                return;
-            }
-            if (c == '\\') {
-                escaped = true;
-                m_i += (m_i + 2 < m_n && m_d[m_i + 1] == '\r' && m_d[m_i + 2] == '\n') ? 3 : 2;
-                continue;
-            }
+            if (quoteAt < m_i)
+                quoteAt = find(quote, m_i, m_n);
+            const qsizetype backslash = find('\\', m_i, quoteAt);
+            const qsizetype stop = backslash < quoteAt ? backslash : quoteAt;
             // A line break ends a string that is not closed: the script
             // would not run, and the literal is not read.
-            if (c == '\n' || c == '\r')
+            const qsizetype lineBreak = qMin(find('\n', m_i, stop), find('\r', m_i, stop));
+            if (lineBreak < stop) {
+                m_i = lineBreak;
                 return;
-            ++m_i;
+            }
+            if (stop >= m_n)
+                break;
+            if (stop == quoteAt) {
+                keep(start, quoteAt, escaped, role);
+                m_i = quoteAt + 1;
+                return;
+            }
+            escaped = true;
+            m_i = stop + ((stop + 2 < m_n && m_d[stop + 1] == '\r' && m_d[stop + 2] == '\n') ? 3 : 2);
         }
         m_i = m_n;
+    }
+
+    // The first `c` in [from, to), or `to`.
+    qsizetype find(char c, qsizetype from, qsizetype to) const
+    {
+        if (from >= to)
+            return to;
+        const void *hit = std::memchr(m_d + from, c, size_t(to - from));
+        return hit ? static_cast<const char *>(hit) - m_d : to;
     }
 
     void readTemplate()
@@ -441,10 +539,12 @@ private:
             return true;
         };
         while (i < end) {
-            const char c = m_d[i];
-            if (c != '\\') {
-                out += c;
-                ++i;
+            if (m_d[i] != '\\') {
+                // The text up to the next escape, at once.
+                const void *next = std::memchr(m_d + i, '\\', size_t(end - i));
+                const qsizetype stop = next ? static_cast<const char *>(next) - m_d : end;
+                out.append(m_d + i, stop - i);
+                i = stop;
                 continue;
             }
             if (++i >= end)
@@ -523,7 +623,9 @@ private:
         // (JSON for JSON.parse, a framework's stream): it is read once more,
         // as script. Markup that a script writes is not read, as in the
         // page's own script text.
-        if (l.escaped && !m_nested && view(l).contains("\\\"")) {
+        const QByteArrayView raw = view(l);
+        const Escapes escapes = l.escaped ? escapesIn(raw) : Escapes();
+        if (escapes.quote && !m_nested) {
             if (m_left <= 0)
                 return;
             const QByteArray text = decode(l);
@@ -534,15 +636,30 @@ private:
             ScriptReader(part, true, m_left, m_sink, m_stopped).run();
             return;
         }
-        if (l.end - l.start > maxAddressLength)
+        // What escapes cannot change is tried on the literal as written, before
+        // anything is decoded: most strings in data are text, not addresses.
+        if (raw.size() < 2 || raw.size() > maxAddressLength ||
+            static_cast<unsigned char>(raw.front()) <= 0x20 || hasOtherScheme(raw) || raw.contains(' '))
             return;
-        offerAddress(l.escaped ? decode(l) : view(l).toByteArray(), l.role);
+        const bool rooted = raw.startsWith('/') || raw.startsWith("\\/") || raw.startsWith("http://") ||
+                            raw.startsWith("https://") || raw.startsWith("http:\\/") ||
+                            raw.startsWith("https:\\/");
+        if ((!rooted || l.role == Role::NamedOnly) && !escapes.code && !namesPictureFile(raw))
+            return;
+        if (l.escaped)
+            offerAddress(decode(l), l.role);
+        else
+            offerAddress(raw, l.role);
     }
 
-    void offerAddress(const QByteArray &bytes, Role role)
+    void offerAddress(QByteArrayView bytes, Role role)
     {
         if (bytes.size() < 2 || bytes.size() > maxAddressLength)
             return;
+        const bool named = namesPictureFile(bytes);
+        if (!named && role != Role::Keyed)
+            return;
+        bool ascii = true;
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             const auto u = static_cast<unsigned char>(bytes[i]);
             if (u <= 0x20 || u == 0x7F || u == '"' || u == '\'' || u == '<' || u == '>' || u == '\\' ||
@@ -552,20 +669,23 @@ private:
             if (u == '%' &&
                 (i + 2 >= bytes.size() || hexValue(bytes[i + 1]) < 0 || hexValue(bytes[i + 2]) < 0))
                 return;
+            ascii = ascii && u < 0x80;
         }
-        const QString reference = textOfBytes(bytes);
-        if (!isWebReference(reference))
+        if (hasOtherScheme(bytes))
             return;
-        const bool named = isPictureEnding(fileEnding(reference));
         if (!named) {
-            if (role != Role::Keyed)
-                return;
-            const bool rooted = (reference.startsWith(u'/') && reference.size() > 2) ||
-                                reference.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-                                reference.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-            if (!rooted || namesNonPictureFile(reference))
+            const auto startsNoCase = [bytes](QByteArrayView prefix) {
+                return bytes.size() > prefix.size() &&
+                       bytes.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+            };
+            const bool rooted = (bytes.front() == '/' && bytes.size() > 2) || startsNoCase("http://") ||
+                                startsNoCase("https://");
+            if (!rooted)
                 return;
         }
+        const QString reference = ascii ? QString::fromLatin1(bytes) : addressText(bytes);
+        if (!named && namesNonPictureFile(reference))
+            return;
         if (!m_sink(reference, pictureClassOf(reference)))
             m_stopped = true;
     }

@@ -151,11 +151,11 @@ public:
     }
 
     // A plain address in a background's place.
-    void offer(const QByteArray &bytes)
+    void offer(QByteArrayView bytes)
     {
         if (m_stopped)
             return;
-        const QString reference = cleanAddress(textOfBytes(bytes));
+        const QString reference = addressText(bytes);
         if (reference.isEmpty() || reference.front() == u'#' || !isWebReference(reference))
             return;
         const int kind = pictureClassOf(reference);
@@ -166,14 +166,22 @@ public:
     }
 
 private:
+    void offerToken(const CssToken &t)
+    {
+        if (t.escaped)
+            offer(text(t));
+        else
+            offer(QByteArrayView(m_d + t.start, t.end - t.start));
+    }
+
     void readBackgroundToken(const CssToken &t)
     {
         if (t.kind == CssToken::Url) {
-            offer(text(t));
+            offerToken(t);
         } else if (t.kind == CssToken::Function) {
             if (nameIs(t, "url")) {
                 if (peek().kind == CssToken::String)
-                    offer(text(next()));
+                    offerToken(next());
             } else if (nameIs(t, "image-set") || nameIs(t, "-webkit-image-set")) {
                 readImageSet();
             }
@@ -633,5 +641,5 @@ void readLazyBackground(QByteArrayView value, const PictureSink &sink)
     if (lower.contains("url(") || lower.contains("image-set("))
         reader.readValue();
     else
-        reader.offer(value.toByteArray());
+        reader.offer(value);
 }
