@@ -130,7 +130,7 @@ Escapes escapesIn(QByteArrayView raw)
 bool hasOtherScheme(QByteArrayView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && i < 12) {
+    while (i < text.size()) {
         const char c = text[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
               (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))))

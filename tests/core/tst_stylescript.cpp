@@ -6,18 +6,21 @@
 #include "crawl/urlinfo.h"
 #include "html/pagescanner.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
 
 const QString pageAddress = QStringLiteral("http://h/a/page.htm");
 
-QString record(const QString &address, int addressClass)
+QString record(const QString &address, int addressClass, int width = 0, int height = 0)
 {
     urlinfo info;
     info.referrer = pageAddress;
     info.address = address;
     info.addressClass = addressClass;
+    info.width = width;
+    info.height = height;
     return info.toText();
 }
 
@@ -206,6 +209,7 @@ private Q_SLOTS:
             "<script>var a = \"image/jpeg\", b = \".jpg\", c = \"%s.jpg\", d = \"a b.jpg\";"
             "var e = {image: \"javascript:go()\", photo: \"data:image/png,x\"};</script>",
             none);
+        row("a long scheme is a scheme", "<script>var s = \"background-image:url(/x/a)b.jpg\";</script>", none);
     }
     void scriptData()
     {
@@ -223,6 +227,42 @@ private Q_SLOTS:
             "data-bg=/s/c.jpg></div><script>var d = {image: \"/s/d.jpg\"};</script>"
             "<script type=application/json>{\"photo\": \"/s/e\"}</script>";
         QCOMPARE(scan(html, true).found, none);
+    }
+
+    // A whole page of today's site: every picture its styles and data name,
+    // in page order, and none of what is code, comment, font or style sheet.
+    void wholePage_data()
+    {
+        QTest::addColumn<bool>("thumbnails");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("any picture")
+            << false
+            << QStringList{record("http://h/img/hero.jpg", ClassJpeg),
+                           record("http://h/img/badge@2x.png", ClassPng),
+                           record("https://img.example.net/share/quayside?w=1200", ClassPicture),
+                           record("https://img.example.net/hero/quay?w=2400&fm=webp", ClassPicture),
+                           record("http://h/img/tiles/crane.webp", ClassWebp),
+                           record("http://h/media/7f3a", ClassPicture),
+                           record("http://h/thumbs/nets.jpg", ClassJpeg),
+                           record("http://h/photo/nets.html", ClassPage),
+                           record("http://h/img/logo.png", ClassPng, 120, 40),
+                           record("https://img.example.net/photo/ropes", ClassPicture),
+                           record("http://h/photo/gulls.avif?v=2", ClassAvif),
+                           record("http://h/media/cover-9", ClassPicture)};
+        QTest::newRow("thumbnails") << true
+                                    << QStringList{record("http://h/photo/nets.html", ClassPage),
+                                                   record("http://h/img/logo.png", ClassPng, 120, 40)};
+    }
+    void wholePage()
+    {
+        QFETCH(bool, thumbnails);
+        QFETCH(QStringList, found);
+        QFile file(QStringLiteral(SNAPDREDGE_TEST_DATA "/scan_data.html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList result = scan(file.readAll(), thumbnails).found;
+        QCOMPARE(result, found);
+        for (const QString &text : result)
+            QCOMPARE(urlinfo::fromText(text).toText(), text);
     }
 
     // A page that sets a minimum size declares none for these: they are left
