@@ -19,7 +19,159 @@ void appendCodePoint(QString &out, char32_t cp)
 // Longest reference body we decode ("#x" and digits, zeros in front allowed).
 constexpr qsizetype maxReferenceLength = 32;
 
+// Four hexadecimal digits (or two) at `from`; false when they are not there.
+bool readHex(QByteArrayView text, qsizetype from, int digits, char32_t &value)
+{
+    if (from + digits > text.size())
+        return false;
+    value = 0;
+    for (int k = 0; k < digits; ++k) {
+        const int h = hexDigitValue(text[from + k]);
+        if (h < 0)
+            return false;
+        value = value * 16 + char32_t(h);
+    }
+    return true;
+}
+
+// A \x or \u escape of a script string, from just after its letter at `i`;
+// moves `i` past it. False (nothing moved) when it is cut short.
+bool readCodeEscape(QByteArrayView text, char letter, qsizetype &i, QByteArray &out)
+{
+    char32_t cp = 0;
+    if (letter == 'x') {
+        if (!readHex(text, i, 2, cp))
+            return false;
+        i += 2;
+    } else if (i < text.size() && text[i] == '{') {
+        qsizetype j = i + 1;
+        while (j < text.size() && j - i <= 8 && hexDigitValue(text[j]) >= 0)
+            cp = cp * 16 + char32_t(hexDigitValue(text[j++]));
+        if (j >= text.size() || text[j] != '}' || j == i + 1)
+            return false;
+        i = j + 1;
+    } else {
+        if (!readHex(text, i, 4, cp))
+            return false;
+        i += 4;
+        char32_t low = 0;
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'u' &&
+            readHex(text, i + 2, 4, low) && low >= 0xDC00 && low <= 0xDFFF) {
+            i += 6;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    appendUtf8(out, cp);
+    return true;
+}
+
+bool isCssBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
 } // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QByteArray decodeScriptString(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] != '\\') {
+            // The text up to the next escape, at once.
+            qsizetype stop = text.indexOf('\\', i);
+            if (stop < 0)
+                stop = text.size();
+            out.append(text.sliced(i, stop - i));
+            i = stop;
+            continue;
+        }
+        if (++i >= text.size())
+            break;
+        const char e = text[i++];
+        switch (e) {
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        case '\r':
+            if (i < text.size() && text[i] == '\n')
+                ++i;
+            break;
+        case '\n':
+            break;
+        case 'x':
+        case 'u':
+            if (!readCodeEscape(text, e, i, out))
+                out += e;
+            break;
+        default:
+            out += e;
+            break;
+        }
+    }
+    return out;
+}
+
+QByteArray decodeCssEscapes(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype end = text.size();
+    qsizetype i = 0;
+    while (i < end) {
+        const char c = text[i];
+        if (c != '\\') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (++i >= end)
+            break;
+        if (text[i] == '\n' || text[i] == '\r' || text[i] == '\f') {
+            // A line continued in a string.
+            i += (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') ? 2 : 1;
+            continue;
+        }
+        if (hexDigitValue(text[i]) >= 0) {
+            char32_t cp = 0;
+            for (int k = 0; k < 6 && i < end && hexDigitValue(text[i]) >= 0; ++k, ++i)
+                cp = cp * 16 + char32_t(hexDigitValue(text[i]));
+            if (i < end && isCssBlank(text[i]))
+                i += (text[i] == '\r' && i + 1 < end && text[i + 1] == '\n') ? 2 : 1;
+            appendUtf8(out, cp);
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
 
 QString decodeReferences(const QString &text)
 {

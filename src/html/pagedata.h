@@ -29,6 +29,20 @@ QString textOfBytes(QByteArrayView bytes);
 // (blanks at its ends cut, tabs and line breaks in it dropped).
 QString addressText(QByteArrayView bytes);
 
+// The value of a hexadecimal digit, or -1.
+int hexDigitValue(char c);
+
+// The text of a JavaScript or JSON string literal (without its quotes) with
+// its escapes undone, as UTF-8: \n and its kin, \xHH, \uHHHH (a surrogate pair
+// joined), \u{H...}, a line continued; any other escaped character is itself.
+// An escape cut short stays as its letter.
+QByteArray decodeScriptString(QByteArrayView literal);
+
+// CSS text (a name, a string's or url()'s content) with its escapes undone, as
+// UTF-8: up to six hexadecimal digits and one blank after them, a line
+// continued in a string; any other escaped character is itself.
+QByteArray decodeCssEscapes(QByteArrayView text);
+
 // An escaped character put back as UTF-8; no character (0), a surrogate and
 // anything past U+10FFFF become U+FFFD, as browsers decode them.
 void appendUtf8(QByteArray &out, char32_t codePoint);

@@ -15,17 +15,6 @@ bool isWordByte(char c)
            u == '$' || u >= 0x80;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Keys whose value is a picture, lower case, without "_" and "-".
 bool isPictureKey(QByteArrayView key)
 {
@@ -520,102 +509,7 @@ private:
     QByteArrayView view(const Literal &l) const { return QByteArrayView(m_d + l.start, l.end - l.start); }
 
     // The literal's text with its escapes undone, as UTF-8.
-    QByteArray decode(const Literal &l) const
-    {
-        QByteArray out;
-        out.reserve(l.end - l.start);
-        qsizetype i = l.start;
-        const qsizetype end = l.end;
-        const auto hexRun = [&](qsizetype from, int digits, char32_t &value) {
-            if (from + digits > end)
-                return false;
-            value = 0;
-            for (int k = 0; k < digits; ++k) {
-                const int h = hexValue(m_d[from + k]);
-                if (h < 0)
-                    return false;
-                value = value * 16 + char32_t(h);
-            }
-            return true;
-        };
-        while (i < end) {
-            if (m_d[i] != '\\') {
-                // The text up to the next escape, at once.
-                const void *next = std::memchr(m_d + i, '\\', size_t(end - i));
-                const qsizetype stop = next ? static_cast<const char *>(next) - m_d : end;
-                out.append(m_d + i, stop - i);
-                i = stop;
-                continue;
-            }
-            if (++i >= end)
-                break;
-            const char e = m_d[i++];
-            char32_t cp = 0;
-            switch (e) {
-            case 'n':
-                out += '\n';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'v':
-                out += '\v';
-                break;
-            case '\r':
-                if (i < end && m_d[i] == '\n')
-                    ++i;
-                break;
-            case '\n':
-                break;
-            case 'x':
-                if (hexRun(i, 2, cp)) {
-                    i += 2;
-                    appendUtf8(out, cp);
-                } else {
-                    out += 'x';
-                }
-                break;
-            case 'u':
-                if (i < end && m_d[i] == '{') {
-                    qsizetype j = i + 1;
-                    cp = 0;
-                    while (j < end && j - i <= 8 && hexValue(m_d[j]) >= 0)
-                        cp = cp * 16 + char32_t(hexValue(m_d[j++]));
-                    if (j < end && m_d[j] == '}' && j > i + 1) {
-                        i = j + 1;
-                        appendUtf8(out, cp);
-                    } else {
-                        out += 'u';
-                    }
-                } else if (hexRun(i, 4, cp)) {
-                    i += 4;
-                    char32_t low = 0;
-                    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < end && m_d[i] == '\\' && m_d[i + 1] == 'u' &&
-                        hexRun(i + 2, 4, low) && low >= 0xDC00 && low <= 0xDFFF) {
-                        i += 6;
-                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    }
-                    appendUtf8(out, cp);
-                } else {
-                    out += 'u';
-                }
-                break;
-            default:
-                out += e;
-                break;
-            }
-        }
-        return out;
-    }
+    QByteArray decode(const Literal &l) const { return decodeScriptString(view(l)); }
 
     void offer(const Literal &l)
     {
@@ -667,7 +561,7 @@ private:
                 return;
             // Not a percent escape: a format ("%s.jpg") or text.
             if (u == '%' &&
-                (i + 2 >= bytes.size() || hexValue(bytes[i + 1]) < 0 || hexValue(bytes[i + 2]) < 0))
+                (i + 2 >= bytes.size() || hexDigitValue(bytes[i + 1]) < 0 || hexDigitValue(bytes[i + 2]) < 0))
                 return;
             ascii = ascii && u < 0x80;
         }

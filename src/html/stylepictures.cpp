@@ -22,17 +22,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isNameStart(char c)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -287,39 +276,8 @@ private:
     // The token's text with its escapes undone.
     QByteArray text(const CssToken &t) const
     {
-        if (!t.escaped)
-            return QByteArray(m_d + t.start, t.end - t.start);
-        QByteArray out;
-        out.reserve(t.end - t.start);
-        qsizetype i = t.start;
-        while (i < t.end) {
-            const char c = m_d[i];
-            if (c != '\\') {
-                out += c;
-                ++i;
-                continue;
-            }
-            ++i;
-            if (i >= t.end)
-                break;
-            if (isNewline(m_d[i])) {
-                // A line continued in a string.
-                i += (m_d[i] == '\r' && i + 1 < t.end && m_d[i + 1] == '\n') ? 2 : 1;
-                continue;
-            }
-            if (hexValue(m_d[i]) >= 0) {
-                char32_t cp = 0;
-                for (int k = 0; k < 6 && i < t.end && hexValue(m_d[i]) >= 0; ++k, ++i)
-                    cp = cp * 16 + char32_t(hexValue(m_d[i]));
-                if (i < t.end && isCssSpace(m_d[i]))
-                    i += (m_d[i] == '\r' && i + 1 < t.end && m_d[i + 1] == '\n') ? 2 : 1;
-                appendUtf8(out, cp);
-                continue;
-            }
-            out += m_d[i];
-            ++i;
-        }
-        return out;
+        const QByteArrayView raw(m_d + t.start, t.end - t.start);
+        return t.escaped ? decodeCssEscapes(raw) : raw.toByteArray();
     }
 
     const CssToken &peek()
@@ -377,11 +335,11 @@ private:
         ++m_i;
         if (m_i >= m_n)
             return;
-        if (hexValue(m_d[m_i]) < 0) {
+        if (hexDigitValue(m_d[m_i]) < 0) {
             ++m_i;
             return;
         }
-        for (int k = 0; k < 6 && m_i < m_n && hexValue(m_d[m_i]) >= 0; ++k)
+        for (int k = 0; k < 6 && m_i < m_n && hexDigitValue(m_d[m_i]) >= 0; ++k)
             ++m_i;
         if (m_i < m_n && isCssSpace(m_d[m_i]))
             m_i += (m_d[m_i] == '\r' && m_i + 1 < m_n && m_d[m_i + 1] == '\n') ? 2 : 1;
