@@ -15,6 +15,10 @@ bool isWordByte(char c)
            u == '$' || u >= 0x80;
 }
 
+// What a key says of its value: a picture, an address ("url", which is a
+// picture's only inside a picture key's value), or something else.
+enum class KeyKind { None, Picture, Url, Other };
+
 // Keys whose value is a picture, lower case, without "_" and "-".
 bool isPictureKey(QByteArrayView key)
 {
@@ -62,6 +66,13 @@ bool isPictureKey(QByteArrayView key)
     default:
         return false;
     }
+}
+
+KeyKind keyKind(QByteArrayView key)
+{
+    if (isPictureKey(key))
+        return KeyKind::Picture;
+    return key.compare("url", Qt::CaseInsensitive) == 0 ? KeyKind::Url : KeyKind::Other;
 }
 
 // Whether the file name of an address (bytes) ends in a picture's ending:
@@ -235,12 +246,12 @@ public:
 
 private:
     // Every token first settles the literal before it, then takes over
-    // whether it stands as a picture key's value.
+    // which key's value it is.
     void token(bool plus)
     {
         settle(plus, false);
-        m_valueOfPictureKey = m_nextIsValueOfPictureKey;
-        m_nextIsValueOfPictureKey = false;
+        m_valueOf = m_nextValueOf;
+        m_nextValueOf = KeyKind::None;
     }
 
     // The literal just read is an operand when a "+" follows, a key when a
@@ -262,7 +273,10 @@ private:
     {
         if (m_prev == Prev::Plus)
             return Role::Drop;
-        if (m_valueOfPictureKey || m_pictureDepth >= 0)
+        if (m_valueOf == KeyKind::Picture)
+            return Role::Keyed;
+        // Inside a picture key's value: its array's elements and its "url".
+        if (m_pictureDepth >= 0 && m_valueOf != KeyKind::Other)
             return Role::Keyed;
         return Role::NamedOnly;
     }
@@ -270,17 +284,17 @@ private:
     void readColon()
     {
         settle(false, true);
-        m_valueOfPictureKey = false;
-        bool picture = false;
+        m_valueOf = KeyKind::None;
+        KeyKind kind = KeyKind::None;
         if (m_hasKey) {
             m_hasKey = false;
-            picture = isPictureKey(m_key.escaped ? decode(m_key) : view(m_key));
+            kind = keyKind(m_key.escaped ? decode(m_key) : view(m_key));
         } else if (m_prev == Prev::Word) {
-            picture = isPictureKey(QByteArrayView(m_d + m_wordStart, m_wordEnd - m_wordStart));
+            kind = keyKind(QByteArrayView(m_d + m_wordStart, m_wordEnd - m_wordStart));
         }
         ++m_i;
         m_prev = Prev::Punct;
-        m_nextIsValueOfPictureKey = picture;
+        m_nextValueOf = kind;
     }
 
     // "x.src = ...": an assignment names its value as a key does; "==",
@@ -296,17 +310,18 @@ private:
             m_prev = Prev::Punct;
             return;
         }
-        const bool picture =
-            m_prev == Prev::Word && isPictureKey(QByteArrayView(m_d + m_wordStart, m_wordEnd - m_wordStart));
+        const KeyKind kind = m_prev == Prev::Word
+                                 ? keyKind(QByteArrayView(m_d + m_wordStart, m_wordEnd - m_wordStart))
+                                 : KeyKind::None;
         token(false);
         ++m_i;
         m_prev = Prev::Punct;
-        m_nextIsValueOfPictureKey = picture;
+        m_nextValueOf = kind;
     }
 
     void open(char c)
     {
-        if (m_valueOfPictureKey && m_pictureDepth < 0)
+        if (m_valueOf == KeyKind::Picture && m_pictureDepth < 0)
             m_pictureDepth = m_depth;
         ++m_depth;
         if (c == '{')
@@ -599,12 +614,12 @@ private:
     bool m_hasPending = false;
     Literal m_key; // the literal a ":" just made a key
     bool m_hasKey = false;
-    bool m_valueOfPictureKey = false;       // this token follows "picture key:" or "picture key ="
-    bool m_nextIsValueOfPictureKey = false; // the next one will
-    int m_depth = 0;                        // of "{" and "["
-    int m_pictureDepth = -1;                // inside a picture key's value while m_depth is above it
-    int m_braces = 0;                       // "{" and "${" open, for the end of a template's "${"
-    QVarLengthArray<int, 8> m_templates;    // m_braces outside each open "${"
+    KeyKind m_valueOf = KeyKind::None;     // this token follows "key:" or "key =" of this kind
+    KeyKind m_nextValueOf = KeyKind::None; // the next one will
+    int m_depth = 0;                       // of "{" and "["
+    int m_pictureDepth = -1;               // inside a picture key's value while m_depth is above it
+    int m_braces = 0;                      // "{" and "${" open, for the end of a template's "${"
+    QVarLengthArray<int, 8> m_templates;   // m_braces outside each open "${"
 };
 
 } // namespace

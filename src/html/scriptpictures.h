@@ -16,13 +16,14 @@
 //   ending before any "?" or "#"), wherever it stands; or
 // - it is the value of a key that names a picture (src, image, img, photo,
 //   picture, full, original, large, thumbnail, thumb, thumbnailUrl,
-//   contentUrl, poster, ... in any case, "_" and "-" ignored), or stands
-//   anywhere inside such a key's object or array ("image": {"url": ...},
-//   "images": [...]), and is an http(s) address or begins with "/"; then it
-//   is ClassPicture unless its ending says more (a style sheet, script or font
-//   never counts).
+//   contentUrl, poster, ... in any case, "_" and "-" ignored), an element of
+//   such a key's array ("images": [...]) or the value of a "url" inside such a
+//   key's object ("image": {"url": ...}), and is an http(s) address or begins
+//   with "/"; then it is ClassPicture unless its ending says more (a style
+//   sheet, script or font never counts).
 // A bare "url" key names pages as often as pictures (ld+json's own page, an
-// author), so it counts only inside a picture key's value.
+// author), so it counts only inside a picture key's value; the other keys
+// there (a caption, a photographer's page, a "link") do not.
 // Never taken: a literal that is an operand of "+" (code builds an address
 // there, and the part is no address), a template literal with "${", anything in
 // a comment, a key, a data: or javascript: address. A string that itself holds

@@ -203,13 +203,19 @@ private Q_SLOTS:
             "\"/in/1.jpg\";</script>",
             none);
         row("templates not read", "<script type=\"text/template\"><img src=\"/tpl/1.jpg\"></script>", none);
-        row("keys are not values", "<script>var m = {\"/k/1.jpg\": 1, image: {\"/k/2\": \"/k/3\"}};</script>",
+        row("keys are not values",
+            "<script>var m = {\"/k/1.jpg\": 1, image: {\"/k/2\": 1, url: \"/k/3\"}};</script>",
             {record("http://h/k/3", ClassPicture)});
         row("not addresses",
             "<script>var a = \"image/jpeg\", b = \".jpg\", c = \"%s.jpg\", d = \"a b.jpg\";"
             "var e = {image: \"javascript:go()\", photo: \"data:image/png,x\"};</script>",
             none);
-        row("a long scheme is a scheme", "<script>var s = \"background-image:url(/x/a)b.jpg\";</script>", none);
+        row("other keys inside a picture's value",
+            "<script type=application/json>{\"photos\":[{\"src\":\"/p/1\",\"link\":\"/photo/1\","
+            "\"html\":\"https://h/photos/1\",\"user\":{\"profile\":\"/u/ann\"}}]}</script>",
+            {record("http://h/p/1", ClassPicture)});
+        row("a long scheme is a scheme", "<script>var s = \"background-image:url(/x/a)b.jpg\";</script>",
+            none);
     }
     void scriptData()
     {
