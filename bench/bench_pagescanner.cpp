@@ -3,8 +3,10 @@
 // styles, with relative, absolute and protocol-relative addresses. Gumbo, a
 // complete HTML5 parser, reads the same pages and collects the A, IMG and
 // FRAME addresses as a yardstick. A second corpus holds galleries of today:
-// srcset, picture sources, lazy-loading attributes with noscript twins and
-// og:image; there gumbo collects the srcset values too.
+// srcset, picture sources, lazy-loading attributes with noscript twins,
+// og:image, background pictures in style attributes and data-bg, and the
+// framework data and ld+json that name pictures; there gumbo collects the
+// srcset, style and data-bg values and the script texts too.
 #include "html/pagescanner.h"
 
 #include <benchmark/benchmark.h>
@@ -91,8 +93,18 @@ public:
         QByteArray p;
         head(p, "Harbour " + QByteArray::number(index));
         p += "<meta property=\"og:image\" content=\"https://cdn.example.net/share/" + word() +
-             "-1200.jpg\">\n<body class=\"gallery\">\n<main class=\"grid\">\n";
+             "-1200.jpg\">\n<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\","
+             "\"@type\":\"ImageGallery\",\"url\":\"https://www.example.com/harbour/" +
+             QByteArray::number(index) +
+             "/\",\"image\":{\"@type\":\"ImageObject\",\"url\":"
+             "\"https://img.example.net/share/" +
+             word() +
+             "?w=1200\"}}</script>\n<body class=\"gallery\">\n<section class=\"hero\" "
+             "style=\"background-image: url('https://img.example.net/hero/" +
+             word() + "?w=2400&amp;fm=webp'); min-height: 60vh\"><h1>" + sentence(3) +
+             "</h1></section>\n<main class=\"grid\">\n";
         const int pictures = between(60, 160);
+        QByteArray data;
         for (int i = 0; i < pictures; ++i) {
             const QByteArray name = word() + "-" + QByteArray::number(between(1000, 99999));
             QByteArray set;
@@ -117,8 +129,25 @@ public:
                 p += "</picture>";
             p += "<noscript><img src=\"/thumbs/" + name + ".jpg\" srcset=\"" + set +
                  "\" width=\"320\"></noscript></a><figcaption>" + sentence(5) + "</figcaption></figure>\n";
+            if (i % 10 == 0)
+                p += "<div class=\"banner lazy\" data-bg=\"https://img.example.net/banner/" + name +
+                     "?w=1600\"></div>\n";
+            if (!data.isEmpty())
+                data += ',';
+            // As frameworks write a photo for their scripts: its text, a
+            // blurred stand-in inline, tags and author beside the address.
+            data += "{\"id\":" + QByteArray::number(i) + ",\"slug\":\"" + name + "\",\"title\":\"" +
+                    sentence(3) + "\",\"description\":\"" + sentence(15) +
+                    "\",\"src\":\"https:\\/\\/img.example.net\\/photo\\/" + name +
+                    "\",\"width\":2560,\"height\":1707,\"blurDataURL\":\"data:image\\/jpeg;base64," +
+                    QByteArray(sentence(24)).replace(' ', '+').toBase64() + "\",\"color\":\"#" +
+                    QByteArray::number(between(0x100000, 0xffffff), 16) + "\",\"tags\":[\"" + word() +
+                    "\",\"" + word() + "\",\"" + word() + "\"],\"author\":{\"name\":\"" + sentence(2) +
+                    "\",\"link\":\"\\/u\\/" + word() + "\"},\"link\":\"/photo/" + name + ".html\"}";
         }
-        p += "</main>\n";
+        p += "</main>\n<script id=\"__NEXT_DATA__\" type=\"application/json\">{\"props\":{\"pageProps\":{"
+             "\"photos\":[" +
+             data + "]}},\"page\":\"/harbour/[id]\",\"buildId\":\"" + word() + "\"}</script>\n";
         script(p);
         footer(p);
         return p;
@@ -167,7 +196,11 @@ private:
         for (int i = 0; i < 40; ++i)
             p += "." + word() + " { margin: 0 auto; color: #333; background: url(/img/" + word() +
                  ".gif); }\n";
-        p += "</style>\n";
+        p += "</style>\n<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\",\"@type\":"
+             "\"WebPage\",\"name\":\"" +
+             title + "\",\"primaryImageOfPage\":{\"@type\":\"ImageObject\",\"contentUrl\":\"/media/" +
+             word() + "-" + QByteArray::number(between(1, 999)) + "\"},\"thumbnailUrl\":\"/media/" + word() +
+             "-small.jpg\"}</script>\n";
         script(p);
         p += "</head>\n";
     }
@@ -277,6 +310,17 @@ void collect(const GumboNode *node, std::vector<std::string> &addresses, bool se
         for (const char *set : {"srcset", "data-srcset"}) {
             if (const GumboAttribute *a = gumbo_get_attribute(&e.attributes, set))
                 addresses.emplace_back(a->value);
+        }
+    }
+    if (sets) {
+        for (const char *background : {"style", "data-bg"}) {
+            if (const GumboAttribute *a = gumbo_get_attribute(&e.attributes, background))
+                addresses.emplace_back(a->value);
+        }
+        if (e.tag == GUMBO_TAG_SCRIPT && e.children.length == 1) {
+            const auto *text = static_cast<const GumboNode *>(e.children.data[0]);
+            if (text->type == GUMBO_NODE_TEXT)
+                addresses.emplace_back(text->v.text.text);
         }
     }
     for (unsigned i = 0; i < e.children.length; ++i)

@@ -1,12 +1,18 @@
 // Feeds arbitrary bytes to the page scanner, the substring search, the srcset
-// reader and the address rules, and checks what must hold for any input: no
-// crash, no sanitizer report, found records that read back as written and never
-// name a data: address, ranges inside the page, srcset candidates that are
-// whole addresses with sane sizes, and the resolution shortcut agreeing with QUrl.
+// reader, the readers of styles and script data, and the address rules, and
+// checks what must hold for any input: no crash, no sanitizer report, found
+// records that read back as written, of a known class, never naming a data:
+// address and never more than maxFound; ranges inside the page; srcset
+// candidates that are whole addresses with sane sizes; style and script finds
+// that are clean web addresses of a picture class, never a style sheet, script
+// or font named as no format, read within the script budget and not after the
+// reader was told to stop; and the resolution shortcut agreeing with QUrl.
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
 #include "html/picturecandidates.h"
+#include "html/scriptpictures.h"
+#include "html/stylepictures.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -58,6 +64,41 @@ void checkSrcset(QStringView value)
         fail("no choice among candidates", value.toString());
 }
 
+// What the readers of styles and script data hand over.
+bool checkDataPicture(const QString &reference, int addressClass)
+{
+    if (reference.isEmpty() || reference.front().unicode() <= 0x20 || reference.back().unicode() <= 0x20)
+        fail("data picture not clean", reference);
+    if (!isWebReference(reference))
+        fail("data picture of another scheme", reference);
+    if (!isPictureClass(addressClass))
+        fail("data picture of no picture class", reference);
+    if (addressClass != pictureClassOf(reference))
+        fail("data picture of another class than its ending", reference);
+    if (addressClass == ClassPicture && namesNonPictureFile(reference))
+        fail("non-picture file taken for a picture", reference);
+    return true;
+}
+
+void checkDataReaders(QByteArrayView bytes, qsizetype budget)
+{
+    readStylePictures(bytes, checkDataPicture);
+    readLazyBackground(bytes.first(qMin<qsizetype>(bytes.size(), 300)), checkDataPicture);
+    const qsizetype used = readScriptPictures(bytes, budget, checkDataPicture);
+    if (used < 0 || used > budget)
+        fail("script budget overrun", QString::number(used) + u'/' + QString::number(budget));
+    // A reader told to stop takes nothing more.
+    int calls = 0;
+    const PictureSink once = [&calls](const QString &, int) { return ++calls < 1; };
+    readStylePictures(bytes, once);
+    if (calls > 1)
+        fail("style reader went on after stop", QString::number(calls));
+    calls = 0;
+    readScriptPictures(bytes, budget, once);
+    if (calls > 1)
+        fail("script reader went on after stop", QString::number(calls));
+}
+
 // A referrer that itself holds the urlinfo separators cannot read back.
 bool isCleanReferrer(const QString &address)
 {
@@ -76,6 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.minHeight = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 200) : 0;
     options.textLimitation = in.ConsumeBool();
     options.namingPending = in.ConsumeBool();
+    options.maxFound = in.ConsumeBool() ? in.ConsumeIntegralInRange(1, 20) : 0;
+    const qsizetype scriptBudget = in.ConsumeIntegralInRange<qsizetype>(0, 4096);
     const bool plainPage = in.ConsumeBool();
     const std::string pageAddressBytes = in.ConsumeRandomLengthString(200);
     const std::string keywordBytes = in.ConsumeRandomLengthString(100);
@@ -98,6 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         options.thumbnailLinks = thumbnails;
         ScanResult result;
         scanner.scanPage(pageBytes, pageAddress, options, result);
+        if (options.maxFound > 0 &&
+            (result.found.size() > options.maxFound || result.refusedBySize.size() > options.maxFound))
+            fail("more found than maxFound", QString::number(result.found.size()));
         for (const QString &text : std::as_const(result.found)) {
             if (text.isEmpty())
                 fail("empty record", pageAddress);
@@ -108,6 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail("record does not read back", text + QStringLiteral(" -> ") + info.toText());
             if (info.hasLinkTarget && !thumbnails)
                 fail("link target outside a thumbnail run", text);
+            if (info.addressClass < ClassJpeg || info.addressClass > ClassPicture)
+                fail("record of an unknown class", text);
             // (A page of a data: address, which no crawl fetches, resolves into one.)
             if (info.address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) &&
                 !addressFolder(pageAddress).startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
@@ -147,6 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         start = i + 1;
     }
+
+    checkDataReaders(pageBytes, scriptBudget);
 
     checkSrcset(reference);
     checkSrcset(QString::fromLatin1(pageBytes.first(qMin<qsizetype>(pageBytes.size(), 2000))));

@@ -406,6 +406,87 @@ int addressClass(QStringView address)
     return ClassPage;
 }
 
+namespace {
+
+// The path of an address, without its query and fragment: where its file name
+// and ending are.
+QStringView pathPart(QStringView address)
+{
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        if (address[i] == u'?' || address[i] == u'#')
+            return address.first(i);
+    }
+    return address;
+}
+
+// The picture class an ending names, or -1; the same endings addressClass knows.
+int endingClass(QStringView path)
+{
+    if (endsWithNoCase(path, u"JPG") || endsWithNoCase(path, u"JPEG"))
+        return ClassJpeg;
+    if (endsWithNoCase(path, u"GIF"))
+        return ClassGif;
+    if (endsWithNoCase(path, u"PNG"))
+        return ClassPng;
+    if (endsWithNoCase(path, u".WEBP"))
+        return ClassWebp;
+    if (endsWithNoCase(path, u".AVIF"))
+        return ClassAvif;
+    return -1;
+}
+
+} // namespace
+
+int pictureClassOf(QStringView address)
+{
+    const int kind = endingClass(pathPart(address));
+    return kind < 0 ? ClassPicture : kind;
+}
+
+QStringView fileEnding(QStringView address)
+{
+    const QStringView path = pathPart(address);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QStringView name = path.sliced(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || name.size() - dot - 1 > 8)
+        return {};
+    const QStringView ending = name.sliced(dot + 1);
+    bool letter = false;
+    for (const QChar c : ending) {
+        const char16_t u = c.unicode();
+        if (!isAsciiLetter(u) && !isAsciiDigit(u))
+            return {};
+        letter = letter || isAsciiLetter(u);
+    }
+    return letter ? ending : QStringView();
+}
+
+bool namesNonPictureFile(QStringView address)
+{
+    const QStringView ending = fileEnding(address);
+    if (ending.isEmpty())
+        return false;
+    // What pages link from styles and script data beside pictures: style
+    // sheets, scripts and their maps, fonts, vector drawings and icons (not
+    // saved as pictures), documents, sound and video.
+    if (ending.size() > 5)
+        return false;
+    char lower[5];
+    for (qsizetype i = 0; i < ending.size(); ++i)
+        lower[i] = char(asciiLower(ending[i].unicode()));
+    const QByteArrayView name(lower, ending.size());
+    static constexpr QByteArrayView others[] = {
+        "css",  "js",  "mjs",  "cjs",   "map", "json", "xml",  "wasm", "html", "htm", "xhtml", "svg", "svgz",
+        "ico",  "cur", "woff", "woff2", "ttf", "otf",  "eot",  "pdf",  "txt",  "zip", "mp4",   "m4v", "mov",
+        "webm", "ogv", "ogg",  "mp3",   "m4a", "wav",  "m3u8", "mpd",  "exe",  "mpg", "mpeg"};
+    for (const QByteArrayView other : others) {
+        if (name == other)
+            return true;
+    }
+    return false;
+}
+
 QString normaliseStartAddress(QStringView text)
 {
     QString address = text.trimmed().toString();

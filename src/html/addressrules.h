@@ -37,6 +37,22 @@ QString resolveAddressGeneral(QStringView base, QStringView reference);
 // .exe/.mpg/mpeg (other); anything else is a page.
 int addressClass(QStringView address);
 
+// What an address that a page uses as a picture (an IMG, a srcset, a style's
+// url()) is fetched as: the picture class its path's ending names, as
+// addressClass reads endings but before any "?" or "#" ("x.jpg?v=3" is a JPEG),
+// else ClassPicture ("/img/101?w=1600", "/full/4"), whose answer tells which.
+int pictureClassOf(QStringView address);
+
+// The ending of the file name an address's path ends in ("woff2" for
+// "/f/a.woff2?v=1"): up to 8 ASCII letters and digits, at least one a letter,
+// after a dot that is not the name's first character; empty when it has none.
+QStringView fileEnding(QStringView address);
+
+// Whether that ending names something that is never a picture we save: style
+// sheets, scripts, fonts, SVG and icons, pages, documents, sound and video.
+// An ending of a program that makes pictures ("thumb.php") names no format.
+bool namesNonPictureFile(QStringView address);
+
 // The typed start address made fetchable: "http://" in front when it has no
 // scheme (a scheme it has is kept, in lower case), and a "/" after a bare host
 // or a path that names a folder.

@@ -2,263 +2,19 @@
 
 #include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/pagecursor.h"
+#include "html/pagedata.h"
 #include "html/picturecandidates.h"
+#include "html/scriptpictures.h"
+#include "html/stylepictures.h"
 #include "settings/textrules.h"
 
+#include <QSet>
 #include <cstring>
 
+using namespace pagecursor;
+
 namespace {
-
-// Byte classes of the tokenizer: words are ASCII letters and digits only, so
-// every byte from 128 up is a one-byte token of its own, whatever the charset.
-enum ByteKind : unsigned char { OtherByte = 0, WordByte = 1, BlankByte = 2 };
-
-struct ByteKinds
-{
-    unsigned char kind[256] = {};
-    constexpr ByteKinds()
-    {
-        for (int c = 0; c < 256; ++c) {
-            const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-            const bool blank = c == 9 || c == 10 || c == 13 || c == 32;
-            kind[c] = word ? WordByte : blank ? BlankByte : OtherByte;
-        }
-    }
-};
-constexpr ByteKinds byteKinds;
-
-inline unsigned char kindOf(char c)
-{
-    return byteKinds.kind[static_cast<unsigned char>(c)];
-}
-
-struct Token
-{
-    enum Kind { End, Word, Other };
-    Kind kind = End;
-    qsizetype start = 0;
-    qsizetype length = 0;
-
-    bool isEnd() const { return kind == End; }
-};
-
-// A read position in the page. Tokens are views into the page, never copies.
-struct Cursor
-{
-    const char *data = nullptr;
-    qsizetype size = 0;
-    qsizetype pos = 0;
-
-    explicit Cursor(QByteArrayView text) : data(text.data()), size(text.size()) {}
-
-    Token next()
-    {
-        while (pos < size && kindOf(data[pos]) == BlankByte)
-            ++pos;
-        Token t;
-        if (pos >= size)
-            return t;
-        t.start = pos;
-        if (kindOf(data[pos]) == WordByte) {
-            ++pos;
-            while (pos < size && kindOf(data[pos]) == WordByte)
-                ++pos;
-            t.kind = Token::Word;
-        } else {
-            ++pos;
-            t.kind = Token::Other;
-        }
-        t.length = pos - t.start;
-        return t;
-    }
-
-    bool is(const Token &t, char c) const { return t.kind == Token::Other && data[t.start] == c; }
-
-    // `lower` is a lower-case ASCII name; words hold only letters and digits,
-    // so setting bit 5 folds the case of letters and leaves digits alone.
-    template <qsizetype N> bool isWord(const Token &t, const char (&lower)[N]) const
-    {
-        if (t.kind != Token::Word || t.length != N - 1)
-            return false;
-        for (qsizetype i = 0; i < N - 1; ++i) {
-            if ((data[t.start + i] | 0x20) != lower[i])
-                return false;
-        }
-        return true;
-    }
-
-    QByteArrayView view(const Token &t) const { return QByteArrayView(data + t.start, t.length); }
-
-    // Moves to just after the next `c`, or to the end.
-    bool skipPast(char c)
-    {
-        const void *hit = pos < size ? std::memchr(data + pos, c, size_t(size - pos)) : nullptr;
-        if (!hit) {
-            pos = size;
-            return false;
-        }
-        pos = static_cast<const char *>(hit) - data + 1;
-        return true;
-    }
-
-    // The next attribute of the tag being read, its name and value as written
-    // (the value empty when it has none). Names are read whole, and every value
-    // is taken as a value, so "data-src" is no "src" and a ">" or "<" inside a
-    // quoted value ends nothing. False at the end of the tag: its ">" (consumed),
-    // the end of the page, or with `stopAtTag` a "<", left for the next tag.
-    bool nextAttribute(QByteArrayView &name, QByteArrayView &value, bool stopAtTag)
-    {
-        while (pos < size && (kindOf(data[pos]) == BlankByte || data[pos] == '/'))
-            ++pos;
-        if (pos >= size)
-            return false;
-        if (data[pos] == '>') {
-            ++pos;
-            return false;
-        }
-        if (data[pos] == '<' && stopAtTag)
-            return false;
-        const qsizetype start = pos++;
-        while (pos < size && !endsName(data[pos]))
-            ++pos;
-        name = QByteArrayView(data + start, pos - start);
-        qsizetype after = pos;
-        while (after < size && kindOf(data[after]) == BlankByte)
-            ++after;
-        if (after < size && data[after] == '=') {
-            pos = after + 1;
-            value = this->value();
-        } else {
-            value = {};
-        }
-        return true;
-    }
-
-    static bool endsName(char c)
-    {
-        return kindOf(c) == BlankByte || c == '=' || c == '>' || c == '/' || c == '<';
-    }
-
-    // An attribute value: quoted by " or ' (up to the same quote, or the end of
-    // the page), or unquoted up to a blank or ">" (which stays to end the tag).
-    QByteArrayView value()
-    {
-        while (pos < size && kindOf(data[pos]) == BlankByte)
-            ++pos;
-        if (pos >= size)
-            return {};
-        const char quote = data[pos];
-        if (quote == '"' || quote == '\'') {
-            const qsizetype start = pos + 1;
-            const void *hit = start < size ? std::memchr(data + start, quote, size_t(size - start)) : nullptr;
-            const qsizetype end = hit ? static_cast<const char *>(hit) - data : size;
-            pos = hit ? end + 1 : size;
-            return QByteArrayView(data + start, end - start);
-        }
-        const qsizetype start = pos;
-        while (pos < size && data[pos] != '>' && kindOf(data[pos]) != BlankByte)
-            ++pos;
-        return QByteArrayView(data + start, pos - start);
-    }
-};
-
-// Text of a page: UTF-8 when it is valid UTF-8, else one character per byte.
-QString decodeBytes(QByteArrayView bytes)
-{
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
-    return QString::fromLatin1(bytes);
-}
-
-void appendCodePoint(QString &out, char32_t cp)
-{
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp > 0xFFFF) {
-        out += QChar(QChar::highSurrogate(cp));
-        out += QChar(QChar::lowSurrogate(cp));
-    } else {
-        out += QChar(char16_t(cp));
-    }
-}
-
-// Longest reference body we decode ("#x" and digits, zeros in front allowed).
-constexpr qsizetype maxReferenceLength = 32;
-
-// Decodes the character references an address is commonly written with
-// (&amp; &lt; &gt; &quot; &apos; &nbsp;, decimal and hexadecimal). Anything
-// else that starts with "&" stays as written.
-QString decodeReferences(const QString &text)
-{
-    if (!text.contains(u'&'))
-        return text;
-    static constexpr struct
-    {
-        QStringView name;
-        char16_t ch;
-    } named[] = {{u"amp", u'&'}, {u"AMP", u'&'},  {u"lt", u'<'},   {u"LT", u'<'},    {u"gt", u'>'},
-                 {u"GT", u'>'},  {u"quot", u'"'}, {u"QUOT", u'"'}, {u"apos", u'\''}, {u"nbsp", 0xA0}};
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar ch = text[i];
-        if (ch != u'&') {
-            out += ch;
-            ++i;
-            continue;
-        }
-        // References are short; looking further for their ";" would make a value
-        // full of "&" quadratic.
-        const QStringView window =
-            QStringView(text).sliced(i + 1, qMin<qsizetype>(n - i - 1, maxReferenceLength + 1));
-        const qsizetype semicolon = window.indexOf(u';');
-        const QStringView body = semicolon < 0 ? QStringView() : window.first(semicolon);
-        bool decoded = false;
-        if (body.size() >= 2 && body[0] == u'#') {
-            const bool hex = body[1] == u'x' || body[1] == u'X';
-            const QStringView digits = body.sliced(hex ? 2 : 1);
-            char32_t cp = 0;
-            bool ok = !digits.isEmpty();
-            for (const QChar d : digits) {
-                const char16_t c = d.unicode();
-                int v = -1;
-                if (c >= u'0' && c <= u'9')
-                    v = c - u'0';
-                else if (hex && c >= u'a' && c <= u'f')
-                    v = c - u'a' + 10;
-                else if (hex && c >= u'A' && c <= u'F')
-                    v = c - u'A' + 10;
-                if (v < 0) {
-                    ok = false;
-                    break;
-                }
-                // Anything past the last code point is as bad as the largest such number.
-                cp = cp > 0x10FFFF ? cp : cp * (hex ? 16 : 10) + char32_t(v);
-            }
-            if (ok) {
-                appendCodePoint(out, cp);
-                decoded = true;
-            }
-        } else if (!body.isEmpty() && body.size() <= 4) {
-            for (const auto &entry : named) {
-                if (body == entry.name) {
-                    out += QChar(entry.ch);
-                    decoded = true;
-                    break;
-                }
-            }
-        }
-        if (decoded) {
-            i += body.size() + 2;
-        } else {
-            out += ch;
-            ++i;
-        }
-    }
-    return out;
-}
 
 // What goes into the urlinfo text: "|" separates its fields.
 QString finishReference(QString text)
@@ -266,7 +22,8 @@ QString finishReference(QString text)
     const qsizetype hash = text.indexOf(u'#');
     if (hash >= 0)
         text.truncate(hash);
-    text.replace(u'|', QStringLiteral("%7C"));
+    if (text.contains(u'|'))
+        text.replace(u'|', QStringLiteral("%7C"));
     return text;
 }
 
@@ -291,7 +48,7 @@ QString referenceOf(QByteArrayView value)
     }
     QString reference = plain && (value.isEmpty() || (value.front() != ' ' && value.back() != ' '))
                             ? finishReference(QString::fromLatin1(value))
-                            : finishReference(cleanAddress(decodeReferences(decodeBytes(value))));
+                            : finishReference(cleanAddress(decodeReferences(textOfBytes(value))));
     if (isDataAddress(reference))
         return {};
     return reference;
@@ -380,7 +137,7 @@ int declaredSize(QByteArrayView value)
         if (digits)
             return n;
     }
-    return readInteger(decodeReferences(decodeBytes(value)));
+    return readInteger(decodeReferences(textOfBytes(value)));
 }
 
 // A link target is stored as written, inside the urlinfo text, so "**" (the
@@ -391,6 +148,43 @@ QString protectLinkTarget(QString address)
         address.replace(u'*', QStringLiteral("%2A"));
     return address;
 }
+
+// The attributes of an element that may name its background picture: style,
+// and the lazy stand-ins whose value a script moves into the style later.
+struct ElementStyle
+{
+    QByteArrayView style;
+    QByteArrayView lazy[4]; // data-bg, data-bg-src, data-background, data-background-image
+
+    // Keeps the value when `name` is one of them.
+    void offer(QByteArrayView name, QByteArrayView value)
+    {
+        switch (name.size()) {
+        case 5:
+            if (nameIs(name, "style"))
+                style = value;
+            break;
+        case 7:
+            if (nameIs(name, "data-bg"))
+                lazy[0] = value;
+            break;
+        case 11:
+            if (nameIs(name, "data-bg-src"))
+                lazy[1] = value;
+            break;
+        case 15:
+            if (nameIs(name, "data-background"))
+                lazy[2] = value;
+            break;
+        case 21:
+            if (nameIs(name, "data-background-image"))
+                lazy[3] = value;
+            break;
+        default:
+            break;
+        }
+    }
+};
 
 // What an IMG offers. Lazy-loading pages keep the picture in data-* attributes
 // (their script moves it into src and srcset later) and leave a placeholder in
@@ -403,6 +197,7 @@ struct ImgTag
     QByteArrayView height;
     QByteArrayView lazySrc[3];    // data-src, data-original, data-lazy-src: first wins
     QByteArrayView lazySrcset[2]; // data-srcset, data-lazy-srcset
+    ElementStyle style;           // read in any-picture runs only
 
     template <size_t N> static QByteArrayView firstOf(const QByteArrayView (&values)[N])
     {
@@ -441,8 +236,13 @@ class PageScan
 {
 public:
     PageScan(QByteArrayView text, const QString &pageAddress, const ScanOptions &options, ScanResult &result)
-        : m_c(text), m_pageAddress(pageAddress), m_options(options), m_result(result)
+        : m_c(text), m_pageAddress(pageAddress), m_options(options), m_result(result),
+          m_readData(!options.thumbnailLinks)
     {
+        if (m_readData)
+            m_takeData = [this](const QString &reference, int addressKind) {
+                return takeDataPicture(reference, addressKind);
+            };
         m_collectLinkText = options.thumbnailLinks && options.textLimitation && options.level == 1;
         if (m_collectLinkText) {
             for (const QString &w : options.includeList)
@@ -463,46 +263,65 @@ public:
                     readEndTag();
                 continue;
             }
+            // Whether the tag's attributes were read (or passed over) by its own rule.
+            bool read = true;
             switch (name.length) {
             case 1:
                 if (c.isWord(name, "a"))
                     readLink();
+                else
+                    read = false;
                 break;
             case 3:
                 if (c.isWord(name, "img"))
                     readPicture();
+                else
+                    read = false;
                 break;
             case 4:
                 if (anyPicture && c.isWord(name, "meta"))
                     readMeta();
                 else if (anyPicture && c.isWord(name, "link"))
                     readPageLink();
+                else
+                    read = false;
                 break;
             case 5:
                 if (c.isWord(name, "frame"))
                     readFrame();
                 else if (c.isWord(name, "title"))
                     readTitle(m_c, m_options, m_result);
+                else if (anyPicture && c.isWord(name, "style"))
+                    readStyleBlock();
+                else
+                    read = false;
                 break;
             case 6:
                 if (c.isWord(name, "script"))
-                    skipScript();
+                    anyPicture ? readScript() : skipScript();
                 else if (anyPicture && m_inPicture && c.isWord(name, "source"))
                     readSource();
+                else
+                    read = false;
                 break;
             case 7:
                 if (anyPicture && c.isWord(name, "picture")) {
                     m_inPicture = true;
                     m_sources.clear();
                 }
+                read = false;
                 break;
             case 8:
                 if (c.isWord(name, "noscript"))
                     m_inNoscript = true;
+                read = false;
                 break;
             default:
+                read = false;
                 break;
             }
+            if (!read && m_readData)
+                readOtherTag();
         }
     }
 
@@ -540,7 +359,7 @@ public:
             if (!collected.isEmpty() && static_cast<unsigned char>(collected.back()) >= 0xC0)
                 collected.chop(1);
         }
-        QString title = decodeBytes(collected);
+        QString title = textOfBytes(collected);
         if (title.size() > maxTitleLength) {
             qsizetype keep = maxTitleLength;
             if (title[keep - 1].isHighSurrogate())
@@ -568,10 +387,14 @@ private:
         QByteArrayView href;
         QByteArrayView name;
         QByteArrayView value;
+        ElementStyle style;
         while (c.nextAttribute(name, value, false)) {
             if (nameIs(name, "href"))
                 href = value;
+            else if (m_readData)
+                style.offer(name, value);
         }
+        takeElementStyle(style);
 
         ImgTag target;
         QString targetSrc;
@@ -708,6 +531,8 @@ private:
             default:
                 break;
             }
+            if (m_readData)
+                tag.style.offer(name, value);
         }
         return tag;
     }
@@ -718,7 +543,7 @@ private:
     {
         if (isBlank(value))
             return;
-        const QString decoded = decodeReferences(decodeBytes(value));
+        const QString decoded = decodeReferences(textOfBytes(value));
         const QList<SrcsetCandidate> candidates = parseSrcset(decoded);
         const SrcsetCandidate *best = nullptr;
         for (const SrcsetCandidate &candidate : candidates) {
@@ -763,6 +588,7 @@ private:
     void readPicture()
     {
         const ImgTag tag = readImgTag();
+        takeElementStyle(tag.style);
         const QString reference = m_options.thumbnailLinks ? thumbnailReference(tag) : largestReference(tag);
         // The sources belong to this IMG only.
         m_sources.clear();
@@ -775,7 +601,7 @@ private:
             return;
         }
 
-        const urlinfo info = recordOf(reference, addressClass(reference), width, height);
+        const urlinfo info = recordOf(reference, pictureClassOf(reference), width, height);
         if (info.address.isEmpty())
             return;
         // A lazy picture usually has a twin in <noscript> for browsers without
@@ -859,7 +685,7 @@ private:
             refuseBySize(reference);
             return;
         }
-        add(reference, addressClass(reference), 0, 0);
+        add(reference, pictureClassOf(reference), 0, 0);
     }
 
     void readFrame()
@@ -878,15 +704,129 @@ private:
         add(address, ClassPage, 0, 0);
     }
 
-    void skipScript()
+    void skipScript() { skipRawText("script"); }
+
+    // Moves past the end tag of a raw text element (SCRIPT, STYLE), whose
+    // content is no markup, and returns where that end tag begins (the end of
+    // the page when it has none).
+    template <qsizetype N> qsizetype skipRawText(const char (&lower)[N])
     {
         Cursor &c = m_c;
         while (c.skipPast('<')) {
+            const qsizetype tagStart = c.pos - 1;
             if (!c.is(c.next(), '/'))
                 continue;
-            if (c.isWord(c.next(), "script"))
-                return;
+            if (c.isWord(c.next(), lower))
+                return tagStart;
         }
+        return c.size;
+    }
+
+    // An inline script, or data for one: read for the pictures it names, within
+    // the page's budget. A script with src= runs what it fetches, not its
+    // text; one without its end tag belongs to a page cut short, and the rest of
+    // that page is not read.
+    void readScript()
+    {
+        QByteArrayView type;
+        bool external = false;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+            if (nameIs(name, "type"))
+                type = value;
+            else if (nameIs(name, "src") && !isBlank(value))
+                external = true;
+        }
+        const qsizetype start = m_c.pos;
+        const qsizetype end = skipRawText("script");
+        if (external || end >= m_c.size || start >= end || m_scriptLeft <= 0 || isFull() ||
+            !isReadScriptType(type))
+            return;
+        m_scriptLeft -=
+            readScriptPictures(QByteArrayView(m_c.data + start, end - start), m_scriptLeft, m_takeData);
+    }
+
+    void readStyleBlock()
+    {
+        QByteArrayView name;
+        QByteArrayView value;
+        while (m_c.nextAttribute(name, value, false)) {
+        }
+        const qsizetype start = m_c.pos;
+        const qsizetype end = skipRawText("style");
+        if (start < end && !isFull())
+            readStylePictures(QByteArrayView(m_c.data + start, end - start), m_takeData);
+    }
+
+    // Any other tag, for the background pictures its attributes name. It is
+    // read only up to the next "<", where the scan would go on anyway, so a
+    // quote left open in it cannot carry the reading further.
+    void readOtherTag()
+    {
+        Cursor &c = m_c;
+        const void *hit = c.pos < c.size ? std::memchr(c.data + c.pos, '<', size_t(c.size - c.pos)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char *>(hit) - c.data : c.size;
+        Cursor tag(QByteArrayView(c.data, end));
+        tag.pos = c.pos;
+        ElementStyle style;
+        QByteArrayView name;
+        QByteArrayView value;
+        while (tag.nextAttribute(name, value, true))
+            style.offer(name, value);
+        c.pos = end;
+        takeElementStyle(style);
+    }
+
+    // An attribute value as CSS or an address: its character references
+    // decoded, as UTF-8.
+    static QByteArray attributeText(QByteArrayView value)
+    {
+        if (!value.contains('&'))
+            return value.toByteArray();
+        return decodeReferences(textOfBytes(value)).toUtf8();
+    }
+
+    void takeElementStyle(const ElementStyle &style)
+    {
+        if (!m_readData)
+            return;
+        if (!isBlank(style.style) && !isFull())
+            readStylePictures(attributeText(style.style), m_takeData);
+        for (const QByteArrayView lazy : style.lazy) {
+            if (!isBlank(lazy) && !isFull())
+                readLazyBackground(attributeText(lazy), m_takeData);
+        }
+    }
+
+    // A picture a style or script data named. It declares no size, so like an
+    // IMG without WIDTH and HEIGHT it passes only when no minimum is set. A
+    // picture named again on the page (data repeats itself) is not taken again.
+    bool takeDataPicture(const QString &found, int addressKind)
+    {
+        const QString reference = finishReference(found);
+        if (reference.isEmpty() || isFull())
+            return !isFull();
+        if (m_dataPictures.isEmpty())
+            m_dataPictures.reserve(256);
+        const qsizetype before = m_dataPictures.size();
+        m_dataPictures.insert(reference);
+        if (m_dataPictures.size() == before)
+            return true;
+        if (m_options.minWidth > 0 || m_options.minHeight > 0)
+            refuseBySize(reference);
+        else
+            add(reference, addressKind, 0, 0);
+        return !isFull();
+    }
+
+    // No more finds can be kept: the list they go to is full.
+    bool isFull() const
+    {
+        if (m_options.maxFound <= 0)
+            return false;
+        const bool refusing = m_options.minWidth > 0 || m_options.minHeight > 0;
+        return (refusing ? m_result.refusedBySize.size() : m_result.found.size()) >= m_options.maxFound;
     }
 
     // The record of `reference` found on this page; its address is empty when
@@ -913,7 +853,7 @@ private:
     // as the link target that the big-picture pass follows later.
     void addThumbnail(const QString &src, const ImgTag &tag, const QString &linkAddress, int linkKind)
     {
-        urlinfo info = recordOf(src, addressClass(src), declaredSize(tag.width), declaredSize(tag.height));
+        urlinfo info = recordOf(src, pictureClassOf(src), declaredSize(tag.width), declaredSize(tag.height));
         if (info.address.isEmpty())
             return;
         info.hasLinkTarget = true;
@@ -957,6 +897,11 @@ private:
     bool m_inNoscript = false;
     QString m_lastPicture;
     bool m_lastPictureInNoscript = false;
+    // Styles and script data, read in any-picture runs.
+    bool m_readData = false;
+    PictureSink m_takeData;
+    qsizetype m_scriptLeft = scriptBudgetPerPage;
+    QSet<QString> m_dataPictures; // references they gave, each taken once
 };
 
 // Runs of ASCII letters and digits in a text.

@@ -38,9 +38,11 @@ struct ScanResult
 // The one-pass scanner of fetched pages. It reads the page as a run of tokens
 // (words of ASCII letters and digits, blanks, single other bytes) without
 // building a tree or copying the page, and reacts only to A, IMG, FRAME, SCRIPT
-// and TITLE, and for today's pages to PICTURE and SOURCE, NOSCRIPT, and the META
-// and LINK that name the page's picture. It never fails: any byte sequence is a
-// page.
+// and TITLE, and for today's pages to PICTURE and SOURCE, NOSCRIPT, the META
+// and LINK that name the page's picture, and in any-picture runs to STYLE,
+// any tag's style and data-bg attributes and the data in scripts
+// (html/stylepictures.h, html/scriptpictures.h). It never fails: any byte
+// sequence is a page.
 class PageScanner
 {
 public:

@@ -124,6 +124,8 @@ bool readDescriptors(QStringView url, const QVarLengthArray<QStringView, 4> &des
 QList<SrcsetCandidate> parseSrcset(QStringView value)
 {
     QList<SrcsetCandidate> candidates;
+    // Most srcsets list a handful of sizes: one allocation for them.
+    candidates.reserve(8);
     const qsizetype n = value.size();
     qsizetype pos = 0;
     while (true) {

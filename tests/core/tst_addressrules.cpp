@@ -282,6 +282,67 @@ private Q_SLOTS:
         QCOMPARE(::addressClass(address), expected);
     }
 
+    // Where a page uses an address as a picture, its ending (before any query)
+    // names the class, else the answer will.
+    void pictureClassOf_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("jpg") << "http://h/a/x.JPG" << int(ClassJpeg);
+        QTest::newRow("query after the ending") << "https://cdn.example/x.jpg?v=3" << int(ClassJpeg);
+        QTest::newRow("fragment after the ending") << "x.png#top" << int(ClassPng);
+        QTest::newRow("webp with query") << "/p/a.webp?w=800&h=600" << int(ClassWebp);
+        QTest::newRow("avif") << "a.avif" << int(ClassAvif);
+        QTest::newRow("format only in the query") << "/img/101?w=1600&fm=jpg" << int(ClassPicture);
+        QTest::newRow("no ending") << "/full/4" << int(ClassPicture);
+        QTest::newRow("a page's ending") << "/photo/abc.html" << int(ClassPicture);
+        QTest::newRow("query only") << "?id=7.gif" << int(ClassPicture);
+        QTest::newRow("empty") << "" << int(ClassPicture);
+    }
+    void pictureClassOf()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, expected);
+        QCOMPARE(::pictureClassOf(address), expected);
+    }
+
+    // What styles and script data may never take for a picture, by the ending
+    // of the file name.
+    void fileEndings_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("nonPicture");
+        QTest::newRow("font with query") << "/f/a.woff2?v=1"
+                                         << "woff2" << true;
+        QTest::newRow("style sheet") << "https://h/site.CSS"
+                                     << "CSS" << true;
+        QTest::newRow("vector drawing") << "icons.svg#star"
+                                        << "svg" << true;
+        QTest::newRow("script") << "/static/main.js"
+                                << "js" << true;
+        QTest::newRow("picture") << "/p/1.jpg"
+                                 << "jpg" << false;
+        QTest::newRow("program that makes pictures") << "/thumb.php?id=3"
+                                                     << "php" << false;
+        QTest::newRow("no ending") << "/img/101?fm=css"
+                                   << "" << false;
+        QTest::newRow("dot in a folder only") << "/v1.2/photo"
+                                              << "" << false;
+        QTest::newRow("name that is an ending") << "/f/.css"
+                                                << "" << false;
+        QTest::newRow("digits only") << "/img/photo.1600"
+                                     << "" << false;
+    }
+    void fileEndings()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, ending);
+        QFETCH(bool, nonPicture);
+        QCOMPARE(fileEnding(address).toString(), ending);
+        QCOMPARE(namesNonPictureFile(address), nonPicture);
+    }
+
     void normaliseStartAddress_data()
     {
         QTest::addColumn<QString>("typed");

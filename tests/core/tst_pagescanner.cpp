@@ -526,7 +526,7 @@ private Q_SLOTS:
                 picture("http://h/a/b.jpg"));
         scanRow("references decoded once",
                 "<img srcset=\"a.php?w=400&amp;h=3 400w, b.php?w=800&amp;amp;h=6 800w\">",
-                picture("http://h/a/b.php?w=800&amp;h=6", ClassPage));
+                picture("http://h/a/b.php?w=800&amp;h=6", ClassPicture));
         scanRow("data: candidate skipped",
                 "<img srcset=\"data:image/gif;base64,R0lGOD,lhAQ 9000w, a.jpg 400w\">",
                 picture("http://h/a/a.jpg"));
@@ -706,6 +706,59 @@ private Q_SLOTS:
         scanRow("data: address", "<meta property=og:image content=\"data:image/png;base64,iVBO\">", none);
     }
     void pagePictures() { checkScan(); }
+
+    // Where the page uses an address as a picture, an address that names no
+    // format is still a picture (its answer tells which); one with a picture
+    // ending keeps that class, whatever query follows. A link stays a page.
+    void picturePositions_data()
+    {
+        addScanColumns();
+        scanRow("IMG, format in the query", "<img src=\"/img/101?w=1600&amp;fm=jpg\">",
+                picture("http://h/img/101?w=1600&fm=jpg", ClassPicture));
+        scanRow("IMG without ending", "<img src=/full/4>", picture("http://h/full/4", ClassPicture));
+        scanRow("IMG, query after the ending", "<img src=\"https://cdn.example/x.jpg?v=3\">",
+                picture("https://cdn.example/x.jpg?v=3", ClassJpeg));
+        scanRow("IMG, WebP with query", "<img src=\"x.webp?w=2\">",
+                picture("http://h/a/x.webp?w=2", ClassWebp));
+        scanRow("data-src", "<img src=p.gif data-src=/photo/abc>",
+                picture("http://h/photo/abc", ClassPicture));
+        scanRow("data-original", "<img data-original=\"/photo/o?s=l\">",
+                picture("http://h/photo/o?s=l", ClassPicture));
+        scanRow("data-lazy-src", "<img data-lazy-src=/photo/l>", picture("http://h/photo/l", ClassPicture));
+        scanRow("srcset", "<img src=s.jpg srcset=\"/img/7?w=400 400w, /img/7?w=1600 1600w\">",
+                picture("http://h/img/7?w=1600", ClassPicture));
+        scanRow("data-srcset", "<img data-srcset=\"/i/8 1x, /i/8?dpr=2 2x\">",
+                picture("http://h/i/8?dpr=2", ClassPicture));
+        scanRow("data-lazy-srcset", "<img data-lazy-srcset=\"/i/9.png?w=9 900w\">",
+                picture("http://h/i/9.png?w=9", ClassPng));
+        scanRow("picture source",
+                "<picture><source type=image/avif srcset=\"/img/8?fm=avif 1600w\"><img src=/img/8></picture>",
+                picture("http://h/img/8?fm=avif", ClassPicture));
+        scanRow("og:image", "<meta property=og:image content=\"https://cdn.example/og?id=5\">",
+                picture("https://cdn.example/og?id=5", ClassPicture));
+        scanRow("image_src", "<link rel=image_src href=/card/9>", picture("http://h/card/9", ClassPicture));
+        scanRow(
+            "link without ending stays a page", "<a href=/photo/abc>x</a><a href=\"x.jpg?v=3\">y</a>",
+            QStringList{record("http://h/photo/abc", ClassPage), record("http://h/a/x.jpg?v=3", ClassPage)});
+        scanRow("frame stays a page", "<frame src=/full/4>", picture("http://h/full/4", ClassPage));
+
+        // A thumbnails run: the thumbnail's class changes, the link's does not.
+        urlinfo shown;
+        shown.referrer = pageAddress;
+        shown.address = QStringLiteral("http://h/thumb/12");
+        shown.addressClass = ClassPicture;
+        shown.hasLinkTarget = true;
+        shown.linkAddress = QStringLiteral("/show/12");
+        shown.linkClass = ClassPage;
+        scanRow("thumbnail without ending", "<a href=/show/12><img src=/thumb/12></a>", {shown.toText()},
+                true);
+        shown.address = QStringLiteral("http://h/t/12.jpg?v=1");
+        shown.addressClass = ClassJpeg;
+        shown.linkAddress = QStringLiteral("b.jpg?v=1");
+        scanRow("thumbnail and link with queries", "<a href=\"b.jpg?v=1\"><img src=\"/t/12.jpg?v=1\"></a>",
+                {shown.toText()}, true);
+    }
+    void picturePositions() { checkScan(); }
 
     // Attributes are read whole: a name that ends like another is not that one,
     // and a value hides what it holds.
