@@ -7,14 +7,26 @@
 
 namespace {
 
-// Calls `take` with the link record of every ticked picture row.
+// A thumbnail that was no link's picture (a lone IMG, a srcset's smallest)
+// was saved with a placeholder link, "<folder>*#bbb.html": it leads nowhere,
+// and fetching "<folder>*" would only fail.
+bool leadsNowhere(const QString &linkText)
+{
+    const urlinfo link = urlinfo::fromText(linkText);
+    return link.address.endsWith(u"/*#bbb.html") && link.referrer == u"bbb.html";
+}
+
+// Calls `take` with the link record of every ticked picture row that leads somewhere.
 void forEachTickedLink(SearchDatabase &db, const std::function<void(const QString &linkText)> &take)
 {
     bool hasPicture = db.TinyTableV1.first();
     bool hasLink = db.TinyTable2.first();
     while (hasPicture && hasLink) {
-        if (db.TinyTableV1.fieldText(QStringLiteral("Checked")) == u"1")
-            take(db.TinyTable2.fieldText(QStringLiteral("UrlRef")));
+        if (db.TinyTableV1.fieldText(QStringLiteral("Checked")) == u"1") {
+            const QString link = db.TinyTable2.fieldText(QStringLiteral("UrlRef"));
+            if (!leadsNowhere(link))
+                take(link);
+        }
         hasPicture = db.TinyTableV1.next();
         hasLink = db.TinyTable2.next();
     }

@@ -247,6 +247,9 @@ private Q_SLOTS:
                                  "<a href=\"" +
                                  c + "/full/5.png\"><img src=\"" + c +
                                  "/thumb/5.png\"></a>\n"
+                                 "<img src=\"" +
+                                 c +
+                                 "/thumb/6\">\n"
                                  "</body></html>"));
         const QByteArray thumb4 = TestImages::png(60, 40, 4);
         const QByteArray thumb5 = TestImages::jpeg(60, 40, 5);
@@ -255,6 +258,7 @@ private Q_SLOTS:
         cdn.setRoute(QStringLiteral("/thumb/4?w=200"), Answer::of(thumb4, "image/png"));
         // A JPEG at a .png address.
         cdn.setRoute(QStringLiteral("/thumb/5.png"), Answer::of(thumb5, "image/png"));
+        cdn.setRoute(QStringLiteral("/thumb/6"), Answer::of(TestImages::gif(60, 40, 6), "image/gif"));
         cdn.setRoute(QStringLiteral("/full/4"), Answer::of(full4, "image/jpeg"));
         cdn.setRoute(QStringLiteral("/full/5.png"), Answer::of(full5, "image/png"));
 
@@ -262,8 +266,9 @@ private Q_SLOTS:
         h.settings.urllink = true;
         h.settings.extendedlevel = 1;
         QVERIFY(h.run([&]() { return h.engine->getThumbnails(site.url(QStringLiteral("/index.html"))); }));
-        QCOMPARE(h.savedAddresses(), (QStringList{cdn.url(QStringLiteral("/thumb/4?w=200")),
-                                                  cdn.url(QStringLiteral("/thumb/5.png"))}));
+        QCOMPARE(h.savedAddresses(),
+                 (QStringList{cdn.url(QStringLiteral("/thumb/4?w=200")),
+                              cdn.url(QStringLiteral("/thumb/5.png")), cdn.url(QStringLiteral("/thumb/6"))}));
         QHash<QString, QString> names;
         SearchDatabase &db = h.engine->database();
         for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
@@ -295,6 +300,11 @@ private Q_SLOTS:
         QVERIFY2(found == 2, qPrintable(h.savedAddresses().join(u' ')));
         QCOMPARE(cdn.requestCount(QStringLiteral("/full/4")), 1);
         QCOMPARE(cdn.requestCount(QStringLiteral("/full/5.png")), 1);
+        // The lone thumbnail (no link around it) leads nowhere: nothing is
+        // fetched for it, and nothing fails.
+        QCOMPARE(site.requestCount(QStringLiteral("/*")), 0);
+        QCOMPARE(cdn.requestCount(QStringLiteral("/*")), 0);
+        QCOMPARE(h.engine->counters().picturesFailed, 0);
     }
 
     // A picture whose address names no kind is judged by the search's type
