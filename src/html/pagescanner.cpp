@@ -747,12 +747,13 @@ private:
             readScriptPictures(QByteArrayView(m_c.data + start, end - start), m_scriptLeft, m_takeData);
     }
 
+    // A <style> block: its attributes (media, nonce) change nothing we take.
     void readStyleBlock()
     {
         QByteArrayView name;
         QByteArrayView value;
-        while (m_c.nextAttribute(name, value, false)) {
-        }
+        while (m_c.nextAttribute(name, value, false))
+            continue;
         const qsizetype start = m_c.pos;
         const qsizetype end = skipRawText("style");
         if (start < end && !isFull())

@@ -528,6 +528,9 @@ private:
 
     void offer(const Literal &l)
     {
+        // The literal pending when the receiver said stop is not its to see.
+        if (m_stopped)
+            return;
         // A string that holds escaped quotes is data written into a string
         // (JSON for JSON.parse, a framework's stream): it is read once more,
         // as script. Markup that a script writes is not read, as in the

@@ -5,6 +5,8 @@
 
 #include "crawl/urlinfo.h"
 #include "html/pagescanner.h"
+#include "html/scriptpictures.h"
+#include "html/stylepictures.h"
 
 #include <QFile>
 #include <QTest>
@@ -269,6 +271,35 @@ private Q_SLOTS:
         QCOMPARE(result, found);
         for (const QString &text : result)
             QCOMPARE(urlinfo::fromText(text).toText(), text);
+    }
+
+    // A reader that its receiver told to stop hands over nothing more, even
+    // what it had begun to read.
+    void readersStop_data()
+    {
+        QTest::addColumn<bool>("script");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("adjacent literals") << true << QByteArray("\"/a.jpg\" \"/b.jpg\"");
+        QTest::newRow("literals read again")
+            << true << QByteArray("self.__next_f.push([1,\"[\\\"/a.jpg\\\" \\\"/b.jpg\\\"]\"])");
+        QTest::newRow("layers") << false << QByteArray("background: url(/a.jpg), url(/b.jpg)");
+        QTest::newRow("rules") << false
+                               << QByteArray(".a{background:url(/a.jpg)} .b{background:url(/b.jpg)}");
+    }
+    void readersStop()
+    {
+        QFETCH(bool, script);
+        QFETCH(QByteArray, text);
+        int calls = 0;
+        const PictureSink stop = [&calls](const QString &, int) {
+            ++calls;
+            return false;
+        };
+        if (script)
+            readScriptPictures(text, scriptBudgetPerPage, stop);
+        else
+            readStylePictures(text, stop);
+        QCOMPARE(calls, 1);
     }
 
     // A page that sets a minimum size declares none for these: they are left
