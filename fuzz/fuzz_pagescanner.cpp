@@ -156,9 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail("link target outside a thumbnail run", text);
             if (info.addressClass < ClassJpeg || info.addressClass > ClassPicture)
                 fail("record of an unknown class", text);
-            // (A page of a data: address, which no crawl fetches, resolves into one.)
+            // (A page of a data: address, which no crawl fetches, resolves into
+            // one, whether or not its address has a folder.)
             if (info.address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) &&
-                !addressFolder(pageAddress).startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+                !addressFolder(pageAddress).startsWith(QLatin1String("data:"), Qt::CaseInsensitive) &&
+                !cleanAddress(pageAddress).startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
                 fail("data: address found", text);
         }
         if (result.searchName && result.searchName->size() > 200)

@@ -34,7 +34,7 @@ bool isPictureKey(QByteArrayView key)
     const QByteArrayView name(normal, n);
     const auto oneOf = [name](std::initializer_list<QByteArrayView> keys) {
         for (const QByteArrayView k : keys) {
-            if (name == k)
+            if (k.front() == name.front() && name == k)
                 return true;
         }
         return false;
@@ -72,7 +72,9 @@ KeyKind keyKind(QByteArrayView key)
 {
     if (isPictureKey(key))
         return KeyKind::Picture;
-    return key.compare("url", Qt::CaseInsensitive) == 0 ? KeyKind::Url : KeyKind::Other;
+    const bool url =
+        key.size() == 3 && (key[0] | 0x20) == 'u' && (key[1] | 0x20) == 'r' && (key[2] | 0x20) == 'l';
+    return url ? KeyKind::Url : KeyKind::Other;
 }
 
 // Whether the file name of an address (bytes) ends in a picture's ending:
@@ -85,21 +87,24 @@ bool namesPictureFile(QByteArrayView address)
     // The ending runs back from the end of the path to a dot, never past a
     // "/" and never to the name's first character.
     qsizetype dot = end;
-    while (dot > 0 && address[dot - 1] != '.' && address[dot - 1] != '/' && end - dot <= 4)
+    while (dot > 0 && address[dot - 1] != '.' && address[dot - 1] != '/' && end - dot < 4)
         --dot;
-    if (dot < 2 || address[dot - 1] != '.' || address[dot - 2] == '/')
+    if (dot < 2 || dot == end || address[dot - 1] != '.' || address[dot - 2] == '/')
         return false;
-    const QByteArrayView ending = address.sliced(dot, end - dot);
+    char lower[4];
+    for (qsizetype i = dot; i < end; ++i)
+        lower[i - dot] = char(address[i] | 0x20);
+    const QByteArrayView ending(lower, end - dot);
     static constexpr QByteArrayView endings[] = {"jpg", "jpeg", "gif", "png", "webp", "avif"};
     for (const QByteArrayView e : endings) {
-        if (ending.compare(e, Qt::CaseInsensitive) == 0)
+        if (ending == e)
             return true;
     }
     return false;
 }
 
 // What the backslashes of a literal escape: a quote (the text is data
-// written into a string), a character code (\\u, \\x: any character may stand
+// written into a string), a character code (\u, \x: any character may stand
 // behind it).
 struct Escapes
 {
@@ -366,8 +371,23 @@ private:
         const qsizetype start = ++m_i;
         bool escaped = false;
         m_prev = Prev::Literal;
-        // Strings are most of the bytes of data: they are crossed by memchr,
-        // from one quote, backslash or line break to the next.
+        // Most strings are short words, read byte by byte; the long ones that
+        // hold most of the bytes of data are crossed by memchr, from one quote,
+        // backslash or line break to the next.
+        const qsizetype shortEnd = qMin(m_n, m_i + 32);
+        while (m_i < shortEnd) {
+            const char c = m_d[m_i];
+            if (c == quote) {
+                keep(start, m_i, escaped, role);
+                ++m_i;
+                return;
+            }
+            if (c == '\n' || c == '\r')
+                return;
+            if (c == '\\')
+                break;
+            ++m_i;
+        }
         qsizetype quoteAt = -1;
         while (m_i < m_n) {
             if (quoteAt < m_i)

@@ -210,7 +210,8 @@ private Q_SLOTS:
             {record("http://h/k/3", ClassPicture)});
         row("not addresses",
             "<script>var a = \"image/jpeg\", b = \".jpg\", c = \"%s.jpg\", d = \"a b.jpg\";"
-            "var e = {image: \"javascript:go()\", photo: \"data:image/png,x\"};</script>",
+            "var e = {image: \"javascript:go()\", photo: \"data:image/png,x\"}, f = "
+            "\"/x/photo.jpegxl\";</script>",
             none);
         row("other keys inside a picture's value",
             "<script type=application/json>{\"photos\":[{\"src\":\"/p/1\",\"link\":\"/photo/1\","
