@@ -2,7 +2,6 @@
 #include "html/pagescanner.h"
 #include "settings/settings.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -862,13 +861,12 @@ private Q_SLOTS:
         o.includeList = QStringList{"WORD"};
         o.namingPending = true;
         ScanResult result;
-        QElapsedTimer timer;
-        timer.start();
+        // The scan must end: a quadratic walk over these pages would not
+        // within the test's time-out. How fast it is, bench_pagescanner measures.
         if (substrings.isEmpty())
             scanner.scanPage(html, pageAddress, o, result);
         else
             scanner.findSubstringRange(html, substrings, o, result);
-        QVERIFY2(timer.elapsed() < 20000, QByteArray::number(timer.elapsed()).constData());
         if (result.searchName)
             QVERIFY(result.searchName->size() <= 200);
     }
