@@ -259,7 +259,6 @@ bool TForm1::formCreate(QString *error)
     m_trackEntry->setChecked(true);
     m_programFolder = programFolder(QCoreApplication::applicationFilePath());
     m_pictureEntry->setChecked(true);
-    m_bestFit = false;
     m_helpFile = helpPage(QStringLiteral("index.html"));
     m_update = new UpdateCommands(this, m_programFolder);
     m_addressHistory.load(m_folders.sites + AddressHistory::fileName(), m_settings.urlhisnum);

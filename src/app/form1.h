@@ -78,18 +78,14 @@ public:
     BasketLink *basketLink() const { return m_basketLink; }
     // The empty end of the tool bar row, right of the last button (global).
     QRect freeToolBarRoom() const;
-    QMenu *picturePopup() const { return m_popupMenu2; }
 
     Pane activePane() const { return m_activePane; }
-    void setActivePane(Pane pane) { m_activePane = pane; }
-    bool exitWithoutAsking() const { return m_exitWithoutAsking; }
     void setExitWithoutAsking(bool on) { m_exitWithoutAsking = on; }
     // The view state is the ticks of the View menu.
     bool trackLatest() const;
     bool picturePreview() const;
     bool pictureWindowShown() const;
     bool progressOnStatusBar() const;
-    bool bestFit() const { return m_bestFit; }
     bool thumbnailView() const;
     bool substringMarkShown() const { return m_substringMark; }
 
@@ -298,8 +294,6 @@ private:
     Pane m_activePane = Pane::MainWindow;
     bool m_exitWithoutAsking = false;
     bool m_lastStartThumbnails = false;
-    // Best fit is the picture viewer's, not a tick.
-    bool m_bestFit = false;
     bool m_substringMark = false;
     bool m_created = false;
     QString m_programFolder;

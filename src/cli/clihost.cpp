@@ -90,14 +90,12 @@ bool CliHost::askYesNo(const QString &text)
 void CliHost::showWarning(const QString &text)
 {
     endProgress();
-    m_hadMessage = true;
     printErr(text);
 }
 
 void CliHost::showError(const QString &text)
 {
     endProgress();
-    m_hadMessage = true;
     printErr(text);
 }
 

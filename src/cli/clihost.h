@@ -33,8 +33,6 @@ public:
     void showError(const QString &text) override;
     void runFinished(bool stopped) override;
 
-    // A warning or error was shown (a refused start, a failure during the run).
-    bool hadMessage() const { return m_hadMessage; }
     // Ends the progress line so that the next output starts on a line of its own.
     void endProgress();
 
@@ -44,7 +42,6 @@ private:
     bool m_terminal = false;
     bool m_lineOpen = false;
     bool m_runActive = false;
-    bool m_hadMessage = false;
     int m_busySlots = 0;
     QString m_counters;
     QString m_speed;

@@ -490,7 +490,6 @@ void CrawlEngine::startRequest(const Dispatcher::Work &work, bool isStart)
         m_pool->setCookies(m_cookies);
     }
     auto *client = new HttpCli(m_pool, this);
-    client->Tag = slot;
     s.client = client;
     s.startRequest = isStart;
     s.fromPageQueue = work.page;

@@ -25,7 +25,6 @@ public:
     // Removes the file first: a process waiting on it then sees that it is
     // gone and takes a new one, never one nobody else can see.
     void unlock();
-    bool isLocked() const { return m_fd >= 0; }
     qint64 holderPid() const { return m_holder; }
     QString path() const { return m_path; }
 

@@ -62,7 +62,6 @@ public:
     // Where the answer came from after redirects (the requested address when none).
     QString finalUrl() const { return m_finalUrl.isEmpty() ? m_request.url : m_finalUrl; }
     QString referrer() const { return m_request.referrer; }
-    int Tag = 0;
 
     // Known once headerEnd has been reported.
     int statusCode() const { return m_status; }

@@ -71,7 +71,6 @@ public:
     // loses the writes since the last flush, all of them or none: the file
     // always holds a prefix of what was written, never a part of a step.
     void setBatching(bool on);
-    bool isBatching() const { return m_batching; }
     // Commits the open batch, unless a nested transaction is open (then the
     // batch stays open: hasOpenBatch()). False when the commit failed: the
     // batch's writes are lost then.

@@ -23,7 +23,6 @@ public:
     bool open(const QString &table, const QString &indexField = {});
     void close();
     bool isOpen() const { return m_open; }
-    QString tableName() const { return m_table; }
 
     // Positioning. Each returns false when there is no such row (then eof()).
     bool first();

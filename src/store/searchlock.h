@@ -28,7 +28,6 @@ public:
     // The rename did not happen: the old name's lock is the one held again.
     void undoRename();
     void release();
-    bool isHeld() const { return m_lock != nullptr; }
 
     // Some living process runs the search now.
     static bool isRunElsewhere(const QString &searchFolder, const QString &name);
