@@ -1,6 +1,6 @@
 #include "crawl/bigpicturepass.h"
 
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "store/searchdatabase.h"
 
 #include <functional>

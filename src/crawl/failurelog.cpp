@@ -1,7 +1,7 @@
 #include "crawl/failurelog.h"
 
-#include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/urlinfo.h"
 #include "store/searchdatabase.h"
 
 QString failureText(Failure failure, int status)

@@ -1,6 +1,6 @@
 #include "crawl/linkadmission.h"
 
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "settings/settings.h"
 
 AdmissionRules AdmissionRules::from(const Settings &settings, const QString &siteRoot)

@@ -1,6 +1,6 @@
 #include "crawl/picturecheck.h"
 
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "crawl/picturenames.h"
 
 #include "crawl/crawltexts.h"
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "settings/textrules.h"
 
 #include <algorithm>

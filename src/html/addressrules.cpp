@@ -1,6 +1,6 @@
 #include "html/addressrules.h"
 
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "settings/textrules.h"
 
 #include <QUrl>

@@ -32,7 +32,7 @@ QString resolveAddress(QStringView base, QStringView reference);
 // resolveAddress must always agree with it; tests and the fuzz target check that.
 QString resolveAddressGeneral(QStringView base, QStringView reference);
 
-// What an address is fetched as (AddressClass in crawl/urlinfo.h), by its ending:
+// What an address is fetched as (AddressClass in html/urlinfo.h), by its ending:
 // any "?" makes it a page; then jpg/jpeg, gif, png, .webp, .avif, htm/html, a final "/",
 // .exe/.mpg/mpeg (other); anything else is a page.
 int addressClass(QStringView address);

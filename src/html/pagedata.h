@@ -12,7 +12,7 @@
 
 // Receives a picture that a page's styles or script data name: its reference
 // as written there (escapes undone, blanks at its ends cut, not resolved, never
-// a data: address) and its address class (crawl/urlinfo.h). It returns false
+// a data: address) and its address class (html/urlinfo.h). It returns false
 // when it wants no more, and the reading stops.
 using PictureSink = std::function<bool(const QString &reference, int addressClass)>;
 

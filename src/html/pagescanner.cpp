@@ -1,12 +1,12 @@
 #include "html/pagescanner.h"
 
-#include "crawl/urlinfo.h"
 #include "html/addressrules.h"
 #include "html/pagecursor.h"
 #include "html/pagedata.h"
 #include "html/picturecandidates.h"
 #include "html/scriptpictures.h"
 #include "html/stylepictures.h"
+#include "html/urlinfo.h"
 #include "settings/textrules.h"
 
 #include <QSet>
@@ -905,24 +905,6 @@ private:
     QSet<QString> m_dataPictures; // references they gave, each taken once
 };
 
-// Runs of ASCII letters and digits in a text.
-template <typename Append> void forEachWord(const QString &text, Append append)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = text[i].unicode();
-        if (c >= 128 || kindOf(char(c)) != WordByte) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < n && text[i].unicode() < 128 && kindOf(char(text[i].unicode())) == WordByte)
-            ++i;
-        append(QStringView(text).sliced(start, i - start));
-    }
-}
-
 } // namespace
 
 void PageScanner::scanPage(QByteArrayView text, const QString &pageAddress, const ScanOptions &options,
@@ -938,7 +920,8 @@ PageScanner::Range PageScanner::findSubstringRange(QByteArrayView page, const QS
                                                    const ScanOptions &options, ScanResult &titleResult)
 {
     m_phraseWords.clear();
-    forEachWord(substringsText, [this](QStringView w) { m_phraseWords << w.toLatin1(); });
+    for (const QString &w : keywordWords(substringsText))
+        m_phraseWords << w.toLatin1();
     if (m_phraseWords.isEmpty())
         return {};
 
@@ -981,11 +964,4 @@ PageScanner::Range PageScanner::findSubstringRange(QByteArrayView page, const QS
         }
     }
     return range;
-}
-
-QStringList PageScanner::keywordWords(const QString &text)
-{
-    QStringList words;
-    forEachWord(text, [&words](QStringView w) { words << w.toString(); });
-    return words;
 }

@@ -66,10 +66,6 @@ public:
     Range findSubstringRange(QByteArrayView page, const QString &substringsText, const ScanOptions &options,
                              ScanResult &titleResult);
 
-    // The words of a text as the scanner reads them: runs of ASCII letters and
-    // digits; everything else only separates them.
-    static QStringList keywordWords(const QString &text);
-
 private:
     QList<QByteArray> m_phraseWords; // of the last substring search
 };

@@ -1,7 +1,7 @@
 #include "html/scriptpictures.h"
 
-#include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/urlinfo.h"
 
 #include <QVarLengthArray>
 #include <cstring>

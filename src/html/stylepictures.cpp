@@ -1,7 +1,7 @@
 #include "html/stylepictures.h"
 
-#include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/urlinfo.h"
 
 #include <cstring>
 

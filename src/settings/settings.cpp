@@ -1,6 +1,5 @@
 #include "settings/settings.h"
 
-#include "html/pagescanner.h"
 #include "platform/settingsstore.h"
 #include "settings/droppedtext.h"
 #include "settings/textrules.h"
@@ -228,7 +227,7 @@ void Settings::rebuildKeywordLists()
     // Keywords are words as the page scanner reads them, compared against
     // upper-cased link text.
     const auto split = [](const QString &text) {
-        QStringList words = PageScanner::keywordWords(text);
+        QStringList words = keywordWords(text);
         for (QString &w : words)
             w = w.toUpper();
         return words;

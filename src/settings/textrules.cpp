@@ -75,3 +75,24 @@ QString fileNameSafe(const QString &text)
     }
     return out;
 }
+
+QStringList keywordWords(QStringView text)
+{
+    const auto isWord = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    };
+    QStringList words;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (!isWord(text[i].unicode())) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && isWord(text[i].unicode()))
+            ++i;
+        words << text.sliced(start, i - start).toString();
+    }
+    return words;
+}

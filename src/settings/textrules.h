@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Small text rules shared by the settings, the search database and the crawl.
@@ -25,6 +26,10 @@ substrinfo readField(const QString &text, int pos);
 // The text without the blanks and control characters (code 32 and below) at
 // either end, which QString::trimmed() would leave when they are no white space.
 QString trimControls(QStringView text);
+
+// The words of a text as the page scanner reads them: runs of ASCII letters
+// and digits; everything else only separates them.
+QStringList keywordWords(QStringView text);
 
 // Every byte b becomes 255 - b. Applying it twice gives back the input.
 QByteArray byteComplement(QByteArray bytes);

@@ -1,7 +1,7 @@
 #include "views/picturekind.h"
 
 #include "crawl/picturecheck.h"
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "views/picturereader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "views/picturelistmodel.h"
 
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "store/gui/historytreeview.h"
 #include "views/picturereader.h"
 

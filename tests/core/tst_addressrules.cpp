@@ -1,5 +1,5 @@
-#include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/urlinfo.h"
 
 #include <QTest>
 

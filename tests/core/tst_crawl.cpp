@@ -1,4 +1,4 @@
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "platform/httpcli.h"
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"

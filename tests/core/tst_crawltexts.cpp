@@ -1,7 +1,7 @@
 #include "crawl/crawltexts.h"
 #include "crawl/picturecheck.h"
 #include "crawl/picturenames.h"
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "store/runcounters.h"
 #include "store/searchnaming.h"
 

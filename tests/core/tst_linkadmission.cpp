@@ -1,6 +1,6 @@
 #include "crawl/linkadmission.h"
-#include "crawl/urlinfo.h"
 #include "html/addressrules.h"
+#include "html/urlinfo.h"
 
 #include <QSet>
 #include <QTest>

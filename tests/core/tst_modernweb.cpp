@@ -3,7 +3,7 @@
 // twins and og:image, as WebP and AVIF. An any-picture run saves the
 // full-size pictures, each once, and asks for no thumbnail or placeholder.
 
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
 #include "support/testimages.h"

@@ -1,6 +1,7 @@
-#include "crawl/urlinfo.h"
 #include "html/pagescanner.h"
+#include "html/urlinfo.h"
 #include "settings/settings.h"
+#include "settings/textrules.h"
 
 #include <QFile>
 #include <QTest>
@@ -488,7 +489,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, words);
         QFETCH(QStringList, keywords);
-        QCOMPARE(PageScanner::keywordWords(text), words);
+        QCOMPARE(::keywordWords(text), words);
         Settings settings;
         settings.includestext = text;
         settings.notincludestext = text;

@@ -1,7 +1,7 @@
 #include "crawl/picturecheck.h"
 #include "crawl/picturefiles.h"
 #include "crawl/picturenames.h"
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "store/searchdatabase.h"
 #include "support/picturefixtures.h"
 #include "support/testfiles.h"

@@ -1,5 +1,5 @@
 #include "crawl/savepipeline.h"
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "store/searchdatabase.h"
 #include "support/testimages.h"
 

@@ -3,10 +3,10 @@
 // scripts, JSON blocks, framework data). Any-picture runs only; what a browser
 // would not load, or what is code rather than an address, is not taken.
 
-#include "crawl/urlinfo.h"
 #include "html/pagescanner.h"
 #include "html/scriptpictures.h"
 #include "html/stylepictures.h"
+#include "html/urlinfo.h"
 
 #include <QFile>
 #include <QTest>

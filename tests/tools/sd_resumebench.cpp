@@ -1,7 +1,7 @@
 // How long a stopped search with many queued addresses takes to hand out its
 // first request when it is continued: the database's share of a resume.
 // Usage: sd_resumebench FOLDER COUNT
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 #include "store/historyfile.h"
 #include "store/searchdatabase.h"
 #include "store/searchinformation.h"

@@ -1,4 +1,4 @@
-#include "crawl/urlinfo.h"
+#include "html/urlinfo.h"
 
 #include "settings/textrules.h"
 
