@@ -639,8 +639,7 @@ void CrawlEngine::onHeaderEnd(int slot)
         // Its address did not say which kind it is; its answer names one the
         // search does not take (GIF switched off, say): passed over, as its
         // address would have been, not failed.
-        m_failures->refused(s.address, Failure::Type);
-        state().counters.picturesPending = floored(state().counters.picturesPending - 1);
+        passOverByKind(s);
         s.outcomeCounted = true;
         showCounters();
         client->abort();
@@ -658,6 +657,18 @@ void CrawlEngine::onHeaderEnd(int slot)
         }
     }
     setStatus(IconDownloading, slotText("Thread", slot, " downloading.. "));
+}
+
+bool CrawlEngine::takesKindOfBytes(const QByteArray &body) const
+{
+    const int kind = pictureFormatOf(body);
+    return kind < 0 || m_rules.takesKind(kind);
+}
+
+void CrawlEngine::passOverByKind(const Slot &s)
+{
+    m_failures->refused(s.address, Failure::Type);
+    state().counters.picturesPending = floored(state().counters.picturesPending - 1);
 }
 
 void CrawlEngine::pictureFailed()
@@ -764,12 +775,10 @@ void CrawlEngine::onDocumentEnd(int slot)
         // An error answer sent without a type, or as a picture: the status says why.
         fetchFailed(s.address, Failure::Status, status);
         requestFailed(s.addressClass);
-    } else if (s.contentKind != ClassPage && s.addressClass == ClassPicture && pictureFormatOf(s.body) >= 0 &&
-               !m_rules.takesKind(pictureFormatOf(s.body))) {
+    } else if (s.contentKind != ClassPage && s.addressClass == ClassPicture && !takesKindOfBytes(s.body)) {
         // Sent without a telling type, and its bytes are a kind the search
         // does not take.
-        m_failures->refused(s.address, Failure::Type);
-        state().counters.picturesPending = floored(state().counters.picturesPending - 1);
+        passOverByKind(s);
     } else if (s.contentKind != ClassPage) {
         savePicture(slot);
     } else if (isPictureClass(s.addressClass)) {

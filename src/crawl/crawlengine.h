@@ -159,6 +159,10 @@ private:
     void endIfComplete();
     void recordFetchFailure(const Slot &s, int status);
     void fetchFailed(const QString &address, Failure failure, int status = 0);
+    // A picture whose address named no kind, of a kind the search does not
+    // take: passed over as a refusal of its type, not failed.
+    void passOverByKind(const Slot &s);
+    bool takesKindOfBytes(const QByteArray &body) const;
     void failStart(const QString &message);
     OpenSearchState &state();
     Settings &settings();
