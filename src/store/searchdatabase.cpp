@@ -6,10 +6,9 @@
 #include <QRandomGenerator>
 #include <sqlite3.h>
 
-#include <algorithm>
-
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 QVariantList PictureRow::values() const
 {
