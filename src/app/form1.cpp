@@ -19,7 +19,7 @@
 #include "sites/gui/sitecommands.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "update/gui/updatecommands.h"
 #include "update/helppages.h"
 #include "views/failuresdialog.h"
@@ -278,10 +278,11 @@ bool TForm1::formCreate(QString *error)
 
 void TForm1::createToolWindows()
 {
-    m_treeform = new TTreeform(m_history, *m_search, m_panel5);
+    m_treeform = new SearchHistoryWindow(m_history, *m_search, m_panel5);
     m_treeform->setPopupMenu(m_popupMenu2);
     m_treeform->tree()->installEventFilter(this);
-    connect(m_treeform, &TTreeform::closedByUser, this, [this] { m_historyEntry->setChecked(false); });
+    connect(m_treeform, &SearchHistoryWindow::closedByUser, this,
+            [this] { m_historyEntry->setChecked(false); });
     if (m_settings.twidth > 0 && m_settings.theight > 0)
         m_treeform->resize(m_settings.twidth, m_settings.theight);
     m_treeform->move(m_settings.tleft, m_settings.ttop);

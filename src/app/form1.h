@@ -28,7 +28,7 @@ class FavouriteCommands;
 class SiteCommands;
 class StatusPanelBar;
 class TImage2Form;
-class TTreeform;
+class SearchHistoryWindow;
 class TForm3;
 class TForm75;
 class TlistviewForm;
@@ -64,7 +64,7 @@ public:
     QString favouritesFolder() const { return m_folders.favorites; }
     CrawlEngine *engine() const { return m_engine.get(); }
     CurrentSearch *search() const { return m_search.get(); }
-    TTreeform *treeform() const { return m_treeform; }
+    SearchHistoryWindow *treeform() const { return m_treeform; }
     TlistviewForm *listviewForm() const { return m_listviewForm; }
     TImage2Form *image2form() const { return m_image2form; }
     TForm3 *form3() const { return m_form3; }
@@ -240,7 +240,7 @@ private:
     std::unique_ptr<CurrentSearch> m_search;
     std::unique_ptr<CrawlEngine> m_engine;
     CommandStates m_commands;
-    TTreeform *m_treeform = nullptr;
+    SearchHistoryWindow *m_treeform = nullptr;
     TlistviewForm *m_listviewForm = nullptr;
     TImage2Form *m_image2form = nullptr;
     TForm75 *m_form75 = nullptr;

@@ -11,7 +11,7 @@
 #include "platform/settingsstore.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"
@@ -643,7 +643,7 @@ void TestMainWindow::dockWidthsStay()
 {
     Desktop d;
     QVERIFY(d.open());
-    TTreeform *history = d.form->treeform();
+    SearchHistoryWindow *history = d.form->treeform();
     QDockWidget *list = d.find<QDockWidget>("listviewForm");
     QDockWidget *picture = d.find<QDockWidget>("Image2Form");
     QMainWindow *area = d.form->dockArea();
@@ -783,7 +783,7 @@ void TestMainWindow::noMenuOfDockWindows()
     // opens nothing.
     Desktop d;
     QVERIFY(d.open());
-    TTreeform *dock = d.form->treeform();
+    SearchHistoryWindow *dock = d.form->treeform();
     QVERIFY(!dock->isFloating());
     QMenuBar *bar = d.form->menuBar();
     const struct

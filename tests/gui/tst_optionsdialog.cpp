@@ -11,7 +11,7 @@
 #include "settings/settings.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "store/historyfile.h"
 #include "store/searchdatabase.h"
 #include "store/searchinformation.h"

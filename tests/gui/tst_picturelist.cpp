@@ -8,7 +8,7 @@
 #include "openmainwindow.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"

@@ -12,11 +12,11 @@ class Settings;
 // "My Search History": the searches of the history under "My Search", and
 // "Deleted" to drop a search on. It shows the history model and hands every
 // selection and deletion to the open search, which changes the model back.
-class TTreeform : public QDockWidget
+class SearchHistoryWindow : public QDockWidget
 {
     Q_OBJECT
 public:
-    TTreeform(SearchHistory &history, CurrentSearch &search, QWidget *parent = nullptr);
+    SearchHistoryWindow(SearchHistory &history, CurrentSearch &search, QWidget *parent = nullptr);
 
     // LoadHistory: reads his.dat into the model (keeping the newest `limit`).
     void loadHistory(const QString &path, int limit);

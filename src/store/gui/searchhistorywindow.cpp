@@ -1,4 +1,4 @@
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 
 #include "app/appicons.h"
 #include "store/currentsearch.h"
@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 
-TTreeform::TTreeform(SearchHistory &history, CurrentSearch &search, QWidget *parent)
+SearchHistoryWindow::SearchHistoryWindow(SearchHistory &history, CurrentSearch &search, QWidget *parent)
     : QDockWidget(QStringLiteral("My Search History"), parent), m_history(history), m_search(search)
 {
     setObjectName(QStringLiteral("Treeform"));
@@ -32,14 +32,14 @@ TTreeform::TTreeform(SearchHistory &history, CurrentSearch &search, QWidget *par
     m_tree->setDeletedNode(m_deleted);
     setWidget(m_tree);
 
-    connect(&m_history, &SearchHistory::reset, this, &TTreeform::rebuild);
-    connect(&m_history, &SearchHistory::entryAdded, this, &TTreeform::addNode);
-    connect(&m_history, &SearchHistory::entryChanged, this, &TTreeform::updateNode);
-    connect(&m_history, &SearchHistory::entryRemoved, this, &TTreeform::removeNode);
-    connect(&m_history, &SearchHistory::selectionChanged, this, &TTreeform::showSelection);
+    connect(&m_history, &SearchHistory::reset, this, &SearchHistoryWindow::rebuild);
+    connect(&m_history, &SearchHistory::entryAdded, this, &SearchHistoryWindow::addNode);
+    connect(&m_history, &SearchHistory::entryChanged, this, &SearchHistoryWindow::updateNode);
+    connect(&m_history, &SearchHistory::entryRemoved, this, &SearchHistoryWindow::removeNode);
+    connect(&m_history, &SearchHistory::selectionChanged, this, &SearchHistoryWindow::showSelection);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
-    connect(m_tree, &HistoryTreeView::searchDroppedOnDeleted, this, &TTreeform::onDroppedOnDeleted);
+    connect(m_tree, &HistoryTreeView::searchDroppedOnDeleted, this, &SearchHistoryWindow::onDroppedOnDeleted);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (m_popup)
             m_popup->popup(m_tree->viewport()->mapToGlobal(pos));
@@ -48,18 +48,18 @@ TTreeform::TTreeform(SearchHistory &history, CurrentSearch &search, QWidget *par
     rebuild();
 }
 
-void TTreeform::loadHistory(const QString &path, int limit)
+void SearchHistoryWindow::loadHistory(const QString &path, int limit)
 {
     // The model announces the new entries with reset(), which rebuilds the tree.
     m_history.load(path, limit);
 }
 
-QTreeWidgetItem *TTreeform::searchNode(int index) const
+QTreeWidgetItem *SearchHistoryWindow::searchNode(int index) const
 {
     return index >= 0 && index < m_mySearch->childCount() ? m_mySearch->child(index) : nullptr;
 }
 
-void TTreeform::rebuild()
+void SearchHistoryWindow::rebuild()
 {
     const bool following = m_following;
     m_following = true;
@@ -81,7 +81,7 @@ void TTreeform::rebuild()
     m_following = following;
 }
 
-void TTreeform::addNode(int index)
+void SearchHistoryWindow::addNode(int index)
 {
     const HistoryEntry e = m_history.entry(index);
     auto *item = new QTreeWidgetItem(QStringList{e.name});
@@ -91,7 +91,7 @@ void TTreeform::addNode(int index)
     m_mySearch->setExpanded(true);
 }
 
-void TTreeform::updateNode(int index)
+void SearchHistoryWindow::updateNode(int index)
 {
     QTreeWidgetItem *item = searchNode(index);
     if (!item)
@@ -101,7 +101,7 @@ void TTreeform::updateNode(int index)
     item->setIcon(0, AppIcons::historyIcon(e.icon));
 }
 
-void TTreeform::removeNode(int index)
+void SearchHistoryWindow::removeNode(int index)
 {
     QTreeWidgetItem *item = searchNode(index);
     if (!item)
@@ -118,7 +118,7 @@ void TTreeform::removeNode(int index)
     m_following = following;
 }
 
-void TTreeform::showSelection(int index)
+void SearchHistoryWindow::showSelection(int index)
 {
     if (m_following)
         return;
@@ -132,7 +132,7 @@ void TTreeform::showSelection(int index)
     m_following = false;
 }
 
-void TTreeform::onCurrentItemChanged(QTreeWidgetItem *current)
+void SearchHistoryWindow::onCurrentItemChanged(QTreeWidgetItem *current)
 {
     if (m_following || !current)
         return;
@@ -140,7 +140,7 @@ void TTreeform::onCurrentItemChanged(QTreeWidgetItem *current)
     m_search.select(index);
 }
 
-void TTreeform::onDroppedOnDeleted(int index)
+void SearchHistoryWindow::onDroppedOnDeleted(int index)
 {
     // What is dragged is the selected search; anything else is stale.
     if (index < 0 || index != m_history.selected())
@@ -148,14 +148,14 @@ void TTreeform::onDroppedOnDeleted(int index)
     m_search.deleteSelected(true);
 }
 
-QRect TTreeform::clientGeometry() const
+QRect SearchHistoryWindow::clientGeometry() const
 {
     const QPoint topLeft = isFloating() ? pos() : geometry().topLeft();
     const QSize client = widget() ? widget()->size() : size();
     return QRect(topLeft, client);
 }
 
-void TTreeform::closeEvent(QCloseEvent *event)
+void SearchHistoryWindow::closeEvent(QCloseEvent *event)
 {
     if (m_search.isRunning()) {
         QMessageBox::warning(this, CurrentSearch::productLabel(),
