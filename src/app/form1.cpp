@@ -23,9 +23,9 @@
 #include "update/gui/updatecommands.h"
 #include "update/helppages.h"
 #include "views/failuresdialog.h"
-#include "views/form2.h"
-#include "views/image2form.h"
-#include "views/listviewform.h"
+#include "views/fullscreenviewer.h"
+#include "views/picturelistwindow.h"
+#include "views/picturewindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -653,7 +653,7 @@ void TForm1::repageAfterOptions()
         return;
     m_listviewForm->applyThumbnailSize();
     m_listviewForm->rebuildPageSelector();
-    m_listviewForm->showPage(TlistviewForm::Page::First);
+    m_listviewForm->showPage(PictureListWindow::Page::First);
 }
 
 void TForm1::openOptions()
@@ -1015,14 +1015,14 @@ void TForm1::runFinished(bool stopped)
 
 void TForm1::createPictureList()
 {
-    m_listviewForm = new TlistviewForm(*m_search, m_panel5);
+    m_listviewForm = new PictureListWindow(*m_search, m_panel5);
     m_listviewForm->setPopupMenu(m_popupMenu2);
     m_listviewForm->setViewQueries([this] { return trackLatest(); }, [this] { return picturePreview(); });
-    connect(m_listviewForm, &TlistviewForm::displayRequested, this, &TForm1::showPictureRequested);
-    connect(m_listviewForm, &TlistviewForm::fullScreenRequested, this, &TForm1::openFullScreen);
-    connect(m_listviewForm, &TlistviewForm::deleteRequested, this, &TForm1::deleteKey);
+    connect(m_listviewForm, &PictureListWindow::displayRequested, this, &TForm1::showPictureRequested);
+    connect(m_listviewForm, &PictureListWindow::fullScreenRequested, this, &TForm1::openFullScreen);
+    connect(m_listviewForm, &PictureListWindow::deleteRequested, this, &TForm1::deleteKey);
     connect(m_treeform->tree(), &HistoryTreeView::pictureDroppedOnDeleted, m_listviewForm,
-            &TlistviewForm::deleteDroppedRow);
+            &PictureListWindow::deleteDroppedRow);
     if (m_settings.lwidth > 0 && m_settings.lheight > 0)
         m_listviewForm->resize(m_settings.lwidth, m_settings.lheight);
     m_listviewForm->move(m_settings.lleft, m_settings.ltop);
@@ -1108,8 +1108,8 @@ void TForm1::unselectSameWebDirectory()
 
 void TForm1::createPictureWindow()
 {
-    m_image2form = new TImage2Form(m_panel5);
-    connect(m_image2form, &TImage2Form::closedByUser, this, [this] { m_pictureEntry->setChecked(false); });
+    m_image2form = new PictureWindow(m_panel5);
+    connect(m_image2form, &PictureWindow::closedByUser, this, [this] { m_pictureEntry->setChecked(false); });
     if (m_settings.pwidth > 0 && m_settings.pheight > 0)
         m_image2form->resize(m_settings.pwidth, m_settings.pheight);
     m_image2form->move(m_settings.pleft, m_settings.ptop);
@@ -1158,6 +1158,6 @@ void TForm1::openFullScreen()
     const int index = selectedPictureIndex();
     if (index < 0 || index >= paths.size())
         return;
-    TForm2 viewer(paths, index, this);
+    FullScreenViewer viewer(paths, index, this);
     viewer.exec();
 }

@@ -27,11 +27,11 @@ class QToolButton;
 class FavouriteCommands;
 class SiteCommands;
 class StatusPanelBar;
-class TImage2Form;
+class PictureWindow;
 class SearchHistoryWindow;
 class TForm3;
 class TForm75;
-class TlistviewForm;
+class PictureListWindow;
 class UpdateCommands;
 
 // The main window: menus, tool bar, URL bar, the dock area of the tool
@@ -65,8 +65,8 @@ public:
     CrawlEngine *engine() const { return m_engine.get(); }
     CurrentSearch *search() const { return m_search.get(); }
     SearchHistoryWindow *treeform() const { return m_treeform; }
-    TlistviewForm *listviewForm() const { return m_listviewForm; }
-    TImage2Form *image2form() const { return m_image2form; }
+    PictureListWindow *listviewForm() const { return m_listviewForm; }
+    PictureWindow *image2form() const { return m_image2form; }
     TForm3 *form3() const { return m_form3; }
     TForm75 *form75() const { return m_form75; }
     CommandStates &commands() { return m_commands; }
@@ -241,8 +241,8 @@ private:
     std::unique_ptr<CrawlEngine> m_engine;
     CommandStates m_commands;
     SearchHistoryWindow *m_treeform = nullptr;
-    TlistviewForm *m_listviewForm = nullptr;
-    TImage2Form *m_image2form = nullptr;
+    PictureListWindow *m_listviewForm = nullptr;
+    PictureWindow *m_image2form = nullptr;
     TForm75 *m_form75 = nullptr;
     TForm3 *m_form3 = nullptr;
     BasketLink *m_basketLink = nullptr;

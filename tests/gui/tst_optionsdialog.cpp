@@ -18,8 +18,8 @@
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/urlrecorder.h"
-#include "views/listviewform.h"
 #include "views/picturelistmodel.h"
+#include "views/picturelistwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -786,7 +786,7 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(form->treeform()->searchNode(0)).center());
     QVERIFY(form->search()->database().isOpen());
-    TlistviewForm *list = form->listviewForm();
+    PictureListWindow *list = form->listviewForm();
     auto *pages = list->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
     QTRY_COMPARE(list->model()->rowCount(), 25);
     QCOMPARE(pages->count(), 1);

@@ -16,11 +16,11 @@
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
-#include "views/form2.h"
-#include "views/listviewform.h"
+#include "views/fullscreenviewer.h"
 #include "views/picturedetailview.h"
 #include "views/picturegridview.h"
 #include "views/picturelistmodel.h"
+#include "views/picturelistwindow.h"
 #include "views/thumbnaildelegate.h"
 #include "views/thumbnailloader.h"
 #include "whilemodal.h"
@@ -129,7 +129,7 @@ struct Desktop
     {
         return list()->findChild<T *>(QString::fromLatin1(name));
     }
-    TlistviewForm *list() const { return form->listviewForm(); }
+    PictureListWindow *list() const { return form->listviewForm(); }
     PictureListModel *model() const { return list()->model(); }
     HistoryTreeView *tree() const { return form->findChild<HistoryTreeView *>(QStringLiteral("TreeView1")); }
     QComboBox *pageBox() const { return inList<QComboBox>("ComboBox1"); }
@@ -765,7 +765,7 @@ void TestPictureList::savedPictureShowsOnLastPage()
     row.PictureName = QStringLiteral("new.jpg");
     row.DiskDirectory = d.pictures;
     QVERIFY(d.form->search()->database().appendPicture(row, QStringLiteral("link-new")));
-    QSignalSpy requests(d.list(), &TlistviewForm::displayRequested);
+    QSignalSpy requests(d.list(), &PictureListWindow::displayRequested);
     d.form->pictureSaved(row, rows + 1);
     QCOMPARE(d.list()->pageCount(), 2);
     QCOMPARE(d.list()->currentPage(), 2);
@@ -784,7 +784,7 @@ void TestPictureList::userSelectionShowsPicture()
     QVERIFY(d.openSearch(SearchFixture::of(31)));
     d.form->showList();
     QTest::qWait(20);
-    QSignalSpy displays(d.list(), &TlistviewForm::displayRequested);
+    QSignalSpy displays(d.list(), &PictureListWindow::displayRequested);
     PictureDetailView *view = d.list()->listView();
     const QRect row3 = view->visualRect(d.model()->index(3, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row3.center());
@@ -816,7 +816,7 @@ void TestPictureList::liveSearchFillsGrid()
     Desktop d;
     QVERIFY(d.open());
     d.action("Trackthelatestpicture1")->setChecked(track);
-    QSignalSpy displays(d.list(), &TlistviewForm::displayRequested);
+    QSignalSpy displays(d.list(), &PictureListWindow::displayRequested);
     auto *combo = d.form->addressBox();
     combo->setEditText(m_depth.start);
     d.form->getAnyPicture();
@@ -1019,7 +1019,7 @@ void TestPictureList::keysInTheGridAndList()
     int afterLeft = -1;
     QVERIFY(whileModal([&] { QTest::keyClick(view, Qt::Key_Return); },
                        [&](QDialog *dialog) {
-                           auto *fs = qobject_cast<TForm2 *>(dialog);
+                           auto *fs = qobject_cast<FullScreenViewer *>(dialog);
                            QVERIFY(fs);
                            opened = fs->currentIndex();
                            QTest::keyClick(fs, Qt::Key_Right);

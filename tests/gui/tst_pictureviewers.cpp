@@ -7,10 +7,10 @@
 #include "support/picturefixtures.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
-#include "views/form2.h"
-#include "views/image2form.h"
+#include "views/fullscreenviewer.h"
 #include "views/imageenview.h"
 #include "views/picturekind.h"
+#include "views/picturewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,11 +69,11 @@ struct Pictures
 };
 
 // A Picture window of its own, shown at a known size.
-struct PictureWindow
+struct ShownPictureWindow
 {
-    TImage2Form form;
+    PictureWindow form;
 
-    PictureWindow()
+    ShownPictureWindow()
     {
         form.resize(400, 300);
         form.show();
@@ -121,9 +121,9 @@ double expectedFitZoom(const ImageEnView &view)
 // The full-screen viewer, opened without blocking, on the test's pictures.
 struct FullScreen
 {
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<FullScreenViewer> form;
 
-    FullScreen(const QStringList &paths, int start) : form(std::make_unique<TForm2>(paths, start))
+    FullScreen(const QStringList &paths, int start) : form(std::make_unique<FullScreenViewer>(paths, start))
     {
         form->show();
     }
@@ -206,7 +206,7 @@ void TestPictureViewers::showPictureFile()
     const QString path = kind == u"jpg"   ? pictures.jpeg(name, size.width(), size.height())
                          : kind == u"gif" ? pictures.gif(name, size.width(), size.height())
                                           : pictures.png(name, size.width(), size.height());
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     // The cover hides the view until there is a picture.
     QVERIFY(w.panel3()->isVisible());
@@ -221,7 +221,7 @@ void TestPictureViewers::blankPicture()
 {
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("a.png"), 80, 60);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     QVERIFY(w.view()->hasPicture());
@@ -268,7 +268,7 @@ void TestPictureViewers::undecodablePictureSaysWhy()
         bad.append({pictures.write(r.name, r.bytes), r.says});
 
     // Not a blank view, which would look like a picture still coming: it says why.
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     for (const auto &b : bad) {
         QVERIFY(w.show(good));
@@ -318,7 +318,7 @@ void TestPictureViewers::originalSizeAndFit()
     QFETCH(QSize, size);
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("p.png"), size.width(), size.height());
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     ImageEnView &view = *w.view();
@@ -371,7 +371,7 @@ void TestPictureViewers::smoothOnScreen()
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(drawing.save(&buffer, "PNG"));
     }
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(pictures.write(QStringLiteral("d.png"), bytes)));
     ImageEnView &view = *w.view();
@@ -403,7 +403,7 @@ void TestPictureViewers::mouseModes()
 {
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("big.png"), 1200, 900);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     ImageEnView &view = *w.view();
@@ -458,7 +458,7 @@ void TestPictureViewers::mouseModes()
 void TestPictureViewers::zoomKeysAndWheel()
 {
     Pictures pictures;
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(pictures.png(QStringLiteral("big.png"), 1200, 900)));
     ImageEnView &view = *w.view();
@@ -498,7 +498,7 @@ void TestPictureViewers::resizeReloadsThePicture()
 {
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("r.png"), 100, 80);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     // The file changes under the window; a resize reads it again.
@@ -515,7 +515,7 @@ void TestPictureViewers::savedPicturesArePacedAndTheNewestWins()
     QStringList paths;
     for (int i = 0; i < 20; ++i)
         paths << pictures.png(QStringLiteral("s%1.png").arg(i), 200 + i, 100, i);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QSignalSpy loaded(w.view(), &ImageEnView::fileLoaded);
     for (const QString &path : paths)
@@ -601,7 +601,7 @@ void TestPictureViewers::kindByBytesNotName()
                  "a1._13-12-2026_12-06-33avif is in the AVIF format but could not be decoded: ")),
              qPrintable(fs.form->message()));
 
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(webp));
     QCOMPARE(w.view()->pictureSize(), QSize(90, 70));
@@ -634,14 +634,14 @@ void TestPictureViewers::viewersShowByTheirBytes()
     Pictures pictures;
     const QString path = pictures.write(name, bytes);
 
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     QVERIFY2(w.view()->message().isEmpty(), qPrintable(w.view()->message()));
     QString wrong = PictureFixtures::mismatch(w.view()->picture(), size, first, second);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
-    TForm2::setFitByDefault(false);
+    FullScreenViewer::setFitByDefault(false);
     FullScreen fs({path}, 0);
     QVERIFY(QTest::qWaitForWindowExposed(fs.form.get()));
     QVERIFY(fs.settled());
@@ -724,7 +724,7 @@ void TestPictureViewers::fullScreenKeysAndFit()
     const QStringList paths = {
         pictures.png(QStringLiteral("0.png"), 3000, 100), pictures.png(QStringLiteral("1.png"), 50, 40),
         pictures.png(QStringLiteral("2.png"), 100, 3000), pictures.png(QStringLiteral("3.png"), 60, 30)};
-    const auto ownSize = qScopeGuard([] { TForm2::setFitByDefault(false); });
+    const auto ownSize = qScopeGuard([] { FullScreenViewer::setFitByDefault(false); });
     auto fs = std::make_unique<FullScreen>(paths, 1);
     QVERIFY(QTest::qWaitForWindowExposed(fs->form.get()));
     fs->form->setFitToScreen(false);
@@ -894,7 +894,7 @@ void TestPictureViewers::mainWindowPictureWindow()
     TestEnv env;
     std::unique_ptr<TForm1> form;
     QVERIFY(openMainWindow(form));
-    TImage2Form *picture = form->image2form();
+    PictureWindow *picture = form->image2form();
     QVERIFY(picture);
     QCOMPARE(picture->windowTitle(), QStringLiteral("Picture"));
     QCOMPARE(picture->parentWidget(), form->dockArea());
@@ -971,7 +971,7 @@ void TestPictureViewers::mainWindowShowsSavedPictures()
     Pictures pictures;
     std::unique_ptr<TForm1> form;
     QVERIFY(openMainWindow(form));
-    TImage2Form *picture = form->image2form();
+    PictureWindow *picture = form->image2form();
     ImageEnView *view = picture->view();
     PictureRow row;
     row.DiskDirectory = pictures.dir.path() + QStringLiteral("/");

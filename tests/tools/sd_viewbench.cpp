@@ -7,8 +7,8 @@
 #include "store/currentsearch.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
-#include "views/listviewform.h"
 #include "views/picturegridview.h"
+#include "views/picturelistwindow.h"
 #include "views/thumbnailloader.h"
 
 #include <QApplication>
@@ -89,7 +89,7 @@ int visibleCells(PictureGridView *grid)
 }
 
 // Runs `action` and waits until every visible cell has come back from the decoder.
-void timePage(TlistviewForm *list, const char *what, const std::function<void()> &action)
+void timePage(PictureListWindow *list, const char *what, const std::function<void()> &action)
 {
     StallWatch stall;
     QSet<QString> loaded;
@@ -184,9 +184,9 @@ int main(int argc, char **argv)
     form.resize(1280, 900);
     form.show();
     QCoreApplication::processEvents();
-    TlistviewForm *list = form.listviewForm();
+    PictureListWindow *list = form.listviewForm();
     timePage(list, "open", [&]() { form.search()->select(0); });
-    timePage(list, "next page", [&]() { list->showPage(TlistviewForm::Page::Next); });
+    timePage(list, "next page", [&]() { list->showPage(PictureListWindow::Page::Next); });
     form.setExitWithoutAsking(true);
     return 0;
 }

@@ -21,14 +21,14 @@ struct PictureRow;
 // time, as the thumbnail grid or the detail list, with the paging bar under
 // them. Both views show one model and share one selection, so the row the
 // user sees selected is the one every command acts on.
-class TlistviewForm : public QDockWidget
+class PictureListWindow : public QDockWidget
 {
     Q_OBJECT
 public:
     enum class Page { First, Previous, Next, Last };
 
-    explicit TlistviewForm(CurrentSearch &search, QWidget *parent = nullptr);
-    ~TlistviewForm() override;
+    explicit PictureListWindow(CurrentSearch &search, QWidget *parent = nullptr);
+    ~PictureListWindow() override;
 
     // Read when the search saves a picture and when a selection wants to be
     // shown: the View menu's "Track the latest picture" and picture preview.
@@ -81,12 +81,12 @@ public:
     int rowCount() const;
     int currentPage() const
     {
-        const_cast<TlistviewForm *>(this)->flushSaved();
+        const_cast<PictureListWindow *>(this)->flushSaved();
         return m_currentPage;
     }
     int pageCount() const
     {
-        const_cast<TlistviewForm *>(this)->flushSaved();
+        const_cast<PictureListWindow *>(this)->flushSaved();
         return m_pageCount;
     }
     QString indexName() const { return m_pages.indexName(); }

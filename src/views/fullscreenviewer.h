@@ -13,11 +13,11 @@ class QScrollArea;
 // black screen, at their own size or fitted to the screen. It lives only
 // while it is open and its list of pictures is the page as it was when it
 // opened. What a file holds is read from its bytes, whatever its name.
-class TForm2 : public QDialog
+class FullScreenViewer : public QDialog
 {
     Q_OBJECT
 public:
-    TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent = nullptr);
+    FullScreenViewer(const QStringList &pagePaths, int startIndex, QWidget *parent = nullptr);
 
     // Fitted to the screen (larger or smaller) or at their own size. The
     // choice stays for the next opening.

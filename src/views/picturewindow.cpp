@@ -1,4 +1,4 @@
-#include "views/image2form.h"
+#include "views/picturewindow.h"
 
 #include "app/appicons.h"
 #include "views/imageenview.h"
@@ -29,7 +29,7 @@ QToolButton *addButton(QToolBar *bar, const char *name, const char *icon, const 
 
 } // namespace
 
-TImage2Form::TImage2Form(QWidget *parent) : QDockWidget(parent)
+PictureWindow::PictureWindow(QWidget *parent) : QDockWidget(parent)
 {
     setObjectName(QStringLiteral("Image2Form"));
     setWindowTitle(QStringLiteral("Picture"));
@@ -91,12 +91,12 @@ TImage2Form::TImage2Form(QWidget *parent) : QDockWidget(parent)
 
     connect(m_toolButton4, &QToolButton::clicked, this, [this] { setMouseZoom(false); });
     connect(m_toolButton1, &QToolButton::clicked, this, [this] { setMouseZoom(true); });
-    connect(toolButton2, &QToolButton::clicked, this, &TImage2Form::zoomToOriginalSize);
-    connect(toolButton3, &QToolButton::clicked, this, &TImage2Form::fitPicture);
+    connect(toolButton2, &QToolButton::clicked, this, &PictureWindow::zoomToOriginalSize);
+    connect(toolButton3, &QToolButton::clicked, this, &PictureWindow::fitPicture);
 
     m_previewTimer.setSingleShot(true);
     m_previewTimer.setInterval(PreviewIntervalMs);
-    connect(&m_previewTimer, &QTimer::timeout, this, &TImage2Form::showPendingPreview);
+    connect(&m_previewTimer, &QTimer::timeout, this, &PictureWindow::showPendingPreview);
     m_reloadTimer.setSingleShot(true);
     m_reloadTimer.setInterval(ReloadDelayMs);
     connect(&m_reloadTimer, &QTimer::timeout, this, [this] {
@@ -105,7 +105,7 @@ TImage2Form::TImage2Form(QWidget *parent) : QDockWidget(parent)
     });
 }
 
-void TImage2Form::showPictureFile(const QString &path)
+void PictureWindow::showPictureFile(const QString &path)
 {
     if (!m_panel3->isHidden())
         m_panel3->hide();
@@ -116,7 +116,7 @@ void TImage2Form::showPictureFile(const QString &path)
         blankPicture();
 }
 
-void TImage2Form::previewPicture(const QString &path)
+void PictureWindow::previewPicture(const QString &path)
 {
     if (m_previewTimer.isActive()) {
         m_pendingPreview = path;
@@ -126,7 +126,7 @@ void TImage2Form::previewPicture(const QString &path)
     m_previewTimer.start();
 }
 
-void TImage2Form::showPendingPreview()
+void PictureWindow::showPendingPreview()
 {
     if (m_pendingPreview.isEmpty())
         return;
@@ -136,24 +136,24 @@ void TImage2Form::showPendingPreview()
     m_previewTimer.start();
 }
 
-void TImage2Form::blankPicture()
+void PictureWindow::blankPicture()
 {
     // A preview still waiting belongs to what is being cleared.
     m_pendingPreview.clear();
     m_view->blank();
 }
 
-void TImage2Form::fitPicture()
+void PictureWindow::fitPicture()
 {
     m_view->fit();
 }
 
-void TImage2Form::zoomToOriginalSize()
+void PictureWindow::zoomToOriginalSize()
 {
     m_view->setZoom(100.0);
 }
 
-void TImage2Form::setMouseZoom(bool zoom)
+void PictureWindow::setMouseZoom(bool zoom)
 {
     m_toolButton1->setChecked(zoom);
     m_toolButton4->setChecked(!zoom);
@@ -161,21 +161,21 @@ void TImage2Form::setMouseZoom(bool zoom)
                                   : ImageEnView::MouseInteract::Scroll);
 }
 
-QRect TImage2Form::clientGeometry() const
+QRect PictureWindow::clientGeometry() const
 {
     const QPoint topLeft = isFloating() ? pos() : geometry().topLeft();
     const QSize client = widget() ? widget()->size() : size();
     return QRect(topLeft, client);
 }
 
-bool TImage2Form::eventFilter(QObject *watched, QEvent *event)
+bool PictureWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scrollBox1 && event->type() == QEvent::Resize)
         m_reloadTimer.start();
     return QDockWidget::eventFilter(watched, event);
 }
 
-void TImage2Form::closeEvent(QCloseEvent *event)
+void PictureWindow::closeEvent(QCloseEvent *event)
 {
     if (m_shown) {
         m_shown = false;

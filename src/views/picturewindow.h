@@ -11,11 +11,11 @@ class QToolButton;
 
 // "Picture": the tool window that shows one picture, the one selected in the
 // picture list or, during a run, the latest saved one. Closing only hides it.
-class TImage2Form : public QDockWidget
+class PictureWindow : public QDockWidget
 {
     Q_OBJECT
 public:
-    explicit TImage2Form(QWidget *parent = nullptr);
+    explicit PictureWindow(QWidget *parent = nullptr);
 
     // Shows the file (decoded off the GUI thread); a missing file blanks.
     void showPictureFile(const QString &path);

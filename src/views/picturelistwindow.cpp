@@ -1,4 +1,4 @@
-#include "views/listviewform.h"
+#include "views/picturelistwindow.h"
 
 #include <QScopedValueRollback>
 
@@ -31,7 +31,7 @@ const int ColumnWidths[] = {90, 120};
 
 } // namespace
 
-TlistviewForm::TlistviewForm(CurrentSearch &search, QWidget *parent)
+PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
     : QDockWidget(QStringLiteral("List of Pictures"), parent), m_search(search), m_pages(search.database())
 {
     setObjectName(QStringLiteral("listviewForm"));
@@ -73,18 +73,18 @@ TlistviewForm::TlistviewForm(CurrentSearch &search, QWidget *parent)
 
     m_displayTimer.setSingleShot(true);
     m_displayTimer.setInterval(1);
-    connect(&m_displayTimer, &QTimer::timeout, this, &TlistviewForm::onDisplayTimer);
+    connect(&m_displayTimer, &QTimer::timeout, this, &PictureListWindow::onDisplayTimer);
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(100);
-    connect(&m_saveTimer, &QTimer::timeout, this, &TlistviewForm::flushSaved);
+    connect(&m_saveTimer, &QTimer::timeout, this, &PictureListWindow::flushSaved);
     m_trackTimer.setSingleShot(true);
     m_trackTimer.setInterval(100);
-    connect(&m_trackTimer, &QTimer::timeout, this, &TlistviewForm::selectNewestRow);
+    connect(&m_trackTimer, &QTimer::timeout, this, &PictureListWindow::selectNewestRow);
     connect(m_listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TlistviewForm::onSelectionChanged);
-    connect(m_model, &PictureListModel::tickToggled, this, &TlistviewForm::onTickToggled);
-    connect(m_listView->header(), &QHeaderView::sectionClicked, this, &TlistviewForm::orderByColumn);
-    connect(m_listView, &PictureDetailView::openRequested, this, &TlistviewForm::openRow);
+            &PictureListWindow::onSelectionChanged);
+    connect(m_model, &PictureListModel::tickToggled, this, &PictureListWindow::onTickToggled);
+    connect(m_listView->header(), &QHeaderView::sectionClicked, this, &PictureListWindow::orderByColumn);
+    connect(m_listView, &PictureDetailView::openRequested, this, &PictureListWindow::openRow);
     m_listView->installEventFilter(this);
     m_grid->installEventFilter(this);
     connect(m_loader, &ThumbnailLoader::loaded, m_grid->viewport(), qOverload<>(&QWidget::update));
@@ -98,14 +98,14 @@ TlistviewForm::TlistviewForm(CurrentSearch &search, QWidget *parent)
     applyThumbnailSize();
 }
 
-TlistviewForm::~TlistviewForm()
+PictureListWindow::~PictureListWindow()
 {
     // No decoded cell may arrive at a half-destroyed window.
     m_loader->dropPending();
     m_loader->waitForDone();
 }
 
-void TlistviewForm::buildPagingBar(QWidget *client)
+void PictureListWindow::buildPagingBar(QWidget *client)
 {
     m_panel1 = new PagingBar(client);
     connect(m_panel1, &PagingBar::firstRequested, this, [this] { showPage(Page::First); });
@@ -115,48 +115,48 @@ void TlistviewForm::buildPagingBar(QWidget *client)
     connect(m_panel1, &PagingBar::goRequested, this, [this] { onGo(); });
     // Only the user's choices and typing move the page, never the box's own
     // updates.
-    connect(m_panel1, &PagingBar::pageTyped, this, &TlistviewForm::onPageTyped);
+    connect(m_panel1, &PagingBar::pageTyped, this, &PictureListWindow::onPageTyped);
     m_panel1->hide();
 }
 
-void TlistviewForm::setViewQueries(std::function<bool()> trackLatest, std::function<bool()> preview)
+void PictureListWindow::setViewQueries(std::function<bool()> trackLatest, std::function<bool()> preview)
 {
     m_trackLatest = std::move(trackLatest);
     m_preview = std::move(preview);
 }
 
-void TlistviewForm::setPopupMenu(QMenu *menu)
+void PictureListWindow::setPopupMenu(QMenu *menu)
 {
     m_popup = menu;
 }
 
-void TlistviewForm::showPopup(QWidget *view, const QPoint &at)
+void PictureListWindow::showPopup(QWidget *view, const QPoint &at)
 {
     if (!m_popup)
         return;
     m_popup->popup(static_cast<QAbstractItemView *>(view)->viewport()->mapToGlobal(at));
 }
 
-int TlistviewForm::pageSize() const
+int PictureListWindow::pageSize() const
 {
     return std::max(1, m_search.settings().a3);
 }
 
 // ---- Pages ----
 
-void TlistviewForm::setPageText(int page)
+void PictureListWindow::setPageText(int page)
 {
     m_panel1->setPageText(page);
 }
 
-int TlistviewForm::pageBoxNumber(bool *ok) const
+int PictureListWindow::pageBoxNumber(bool *ok) const
 {
     const int page = m_panel1->pageText().trimmed().toInt(ok);
     *ok = *ok && page >= 1 && page <= m_pageCount;
     return page;
 }
 
-void TlistviewForm::showPage(Page request)
+void PictureListWindow::showPage(Page request)
 {
     if (!m_flushing)
         flushSaved();
@@ -182,14 +182,14 @@ void TlistviewForm::showPage(Page request)
     fillPage();
 }
 
-void TlistviewForm::showPageNumber(int page)
+void PictureListWindow::showPageNumber(int page)
 {
     flushSaved();
     m_currentPage = std::max(1, page);
     fillPage();
 }
 
-void TlistviewForm::fillPage()
+void PictureListWindow::fillPage()
 {
     const int s = pageSize();
     setPageText(m_currentPage);
@@ -205,7 +205,7 @@ void TlistviewForm::fillPage()
         selectRow(0);
 }
 
-void TlistviewForm::rebuildPageSelector()
+void PictureListWindow::rebuildPageSelector()
 {
     if (!m_flushing)
         flushSaved();
@@ -216,7 +216,7 @@ void TlistviewForm::rebuildPageSelector()
     setPageText(m_pageCount);
 }
 
-void TlistviewForm::onGo()
+void PictureListWindow::onGo()
 {
     bool ok = false;
     const int page = pageBoxNumber(&ok);
@@ -227,7 +227,7 @@ void TlistviewForm::onGo()
     showPageNumber(page);
 }
 
-void TlistviewForm::onPageTyped(const QString &text)
+void PictureListWindow::onPageTyped(const QString &text)
 {
     bool ok = false;
     const int page = text.trimmed().toInt(&ok);
@@ -235,7 +235,7 @@ void TlistviewForm::onPageTyped(const QString &text)
         showPageNumber(page);
 }
 
-void TlistviewForm::orderByColumn(int column)
+void PictureListWindow::orderByColumn(int column)
 {
     flushSaved();
     if (column >= 0 && column < PicturePages::OrderedColumns) {
@@ -246,13 +246,13 @@ void TlistviewForm::orderByColumn(int column)
     showPage(Page::First);
 }
 
-void TlistviewForm::showOrder()
+void PictureListWindow::showOrder()
 {
     m_model->setHeaderOrder(m_pages.orderColumn(),
                             m_pages.descending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TlistviewForm::searchOpened()
+void PictureListWindow::searchOpened()
 {
     flushSaved();
     showOrder();
@@ -260,7 +260,7 @@ void TlistviewForm::searchOpened()
     showPage(Page::First);
 }
 
-void TlistviewForm::clearViews()
+void PictureListWindow::clearViews()
 {
     // What was saved before the views are emptied is of no concern now.
     m_pendingSaved.clear();
@@ -277,7 +277,7 @@ void TlistviewForm::clearViews()
     showOrder();
 }
 
-void TlistviewForm::addSavedPicture(const PictureRow &row, int rowCount)
+void PictureListWindow::addSavedPicture(const PictureRow &row, int rowCount)
 {
     // A fast run saves hundreds of pictures a second: the views take them in
     // batches, so that a page filled and left within one batch is never laid
@@ -287,7 +287,7 @@ void TlistviewForm::addSavedPicture(const PictureRow &row, int rowCount)
         m_saveTimer.start();
 }
 
-void TlistviewForm::flushSaved()
+void PictureListWindow::flushSaved()
 {
     if (m_pendingSaved.isEmpty())
         return;
@@ -329,7 +329,7 @@ void TlistviewForm::flushSaved()
         m_trackTimer.start();
 }
 
-void TlistviewForm::settleTracking()
+void PictureListWindow::settleTracking()
 {
     flushSaved();
     if (!m_trackTimer.isActive())
@@ -338,7 +338,7 @@ void TlistviewForm::settleTracking()
     selectNewestRow();
 }
 
-void TlistviewForm::selectNewestRow()
+void PictureListWindow::selectNewestRow()
 {
     if (m_trackLatest && m_trackLatest() && m_model->rowCount() > 0)
         selectOwnRow(m_model->rowCount() - 1);
@@ -346,18 +346,18 @@ void TlistviewForm::selectNewestRow()
 
 // ---- Views ----
 
-void TlistviewForm::setCheckBoxMode(bool on)
+void PictureListWindow::setCheckBoxMode(bool on)
 {
     m_model->setCheckBoxes(on);
     m_grid->viewport()->update();
 }
 
-bool TlistviewForm::checkBoxMode() const
+bool PictureListWindow::checkBoxMode() const
 {
     return m_model->checkBoxes();
 }
 
-void TlistviewForm::applyThumbnailSize()
+void PictureListWindow::applyThumbnailSize()
 {
     const Settings &s = m_search.settings();
     m_delegate->setThumbnailSize(QSize(std::max(16, s.tw), std::max(16, s.th)));
@@ -367,7 +367,7 @@ void TlistviewForm::applyThumbnailSize()
     m_grid->viewport()->update();
 }
 
-void TlistviewForm::showThumbnails(bool on)
+void PictureListWindow::showThumbnails(bool on)
 {
     m_views->setCurrentWidget(on ? static_cast<QWidget *>(m_grid) : m_listView);
     // The selection is shared: a row the list had selected stays selected.
@@ -375,18 +375,18 @@ void TlistviewForm::showThumbnails(bool on)
         selectRow(0);
 }
 
-bool TlistviewForm::thumbnailsShown() const
+bool PictureListWindow::thumbnailsShown() const
 {
     return m_views->currentWidget() == m_grid;
 }
 
-QStringList TlistviewForm::pagePicturePaths() const
+QStringList PictureListWindow::pagePicturePaths() const
 {
-    const_cast<TlistviewForm *>(this)->flushSaved();
+    const_cast<PictureListWindow *>(this)->flushSaved();
     return m_model->paths();
 }
 
-int TlistviewForm::selectedIndex() const
+int PictureListWindow::selectedIndex() const
 {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
@@ -395,9 +395,9 @@ int TlistviewForm::selectedIndex() const
     return rows.contains(current) ? current : rows.first();
 }
 
-QList<int> TlistviewForm::selectedRows() const
+QList<int> PictureListWindow::selectedRows() const
 {
-    const_cast<TlistviewForm *>(this)->flushSaved();
+    const_cast<PictureListWindow *>(this)->flushSaved();
     QList<int> rows;
     for (const QModelIndex &index : m_listView->selectionModel()->selectedRows())
         rows << index.row();
@@ -405,7 +405,7 @@ QList<int> TlistviewForm::selectedRows() const
     return rows;
 }
 
-void TlistviewForm::selectRow(int row)
+void PictureListWindow::selectRow(int row)
 {
     flushSaved();
     if (row < 0 || row >= m_model->rowCount())
@@ -417,32 +417,32 @@ void TlistviewForm::selectRow(int row)
     m_grid->scrollTo(index);
 }
 
-void TlistviewForm::selectOwnRow(int row)
+void PictureListWindow::selectOwnRow(int row)
 {
     m_ownSelection = true;
     selectRow(row);
     m_ownSelection = false;
 }
 
-QString TlistviewForm::selectedPicturePath() const
+QString PictureListWindow::selectedPicturePath() const
 {
     const int row = selectedIndex();
     return row < 0 ? QString() : m_model->pictureRow(row).path();
 }
 
-QString TlistviewForm::selectedPictureFolder() const
+QString PictureListWindow::selectedPictureFolder() const
 {
     const int row = selectedIndex();
     return row < 0 ? QString() : m_model->pictureRow(row).DiskDirectory;
 }
 
-int TlistviewForm::rowCount() const
+int PictureListWindow::rowCount() const
 {
-    const_cast<TlistviewForm *>(this)->flushSaved();
+    const_cast<PictureListWindow *>(this)->flushSaved();
     return m_model->rowCount();
 }
 
-void TlistviewForm::onSelectionChanged()
+void PictureListWindow::onSelectionChanged()
 {
     if (m_ownSelection)
         return;
@@ -451,7 +451,7 @@ void TlistviewForm::onSelectionChanged()
         requestDisplay(m_model->pictureRow(row).path());
 }
 
-void TlistviewForm::requestDisplay(const QString &path)
+void PictureListWindow::requestDisplay(const QString &path)
 {
     m_displayPath = path;
     // A row change reports the old row's unselection and the new row's
@@ -459,7 +459,7 @@ void TlistviewForm::requestDisplay(const QString &path)
     m_displayTimer.start();
 }
 
-void TlistviewForm::onDisplayTimer()
+void PictureListWindow::onDisplayTimer()
 {
     if (m_skipNextDisplay) {
         m_skipNextDisplay = false;
@@ -468,7 +468,7 @@ void TlistviewForm::onDisplayTimer()
     Q_EMIT displayRequested(m_displayPath);
 }
 
-void TlistviewForm::openRow(int row)
+void PictureListWindow::openRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -483,19 +483,19 @@ void TlistviewForm::openRow(int row)
 
 // ---- Ticks ----
 
-void TlistviewForm::storeMark(int position, bool ticked)
+void PictureListWindow::storeMark(int position, bool ticked)
 {
     m_pages.setChecked(position, ticked);
     m_search.setModified(true);
 }
 
-void TlistviewForm::onTickToggled(int row, bool ticked)
+void PictureListWindow::onTickToggled(int row, bool ticked)
 {
     storeMark((m_currentPage - 1) * pageSize() + row, ticked);
     m_grid->viewport()->update();
 }
 
-void TlistviewForm::tickSelected(bool ticked)
+void PictureListWindow::tickSelected(bool ticked)
 {
     for (int row : selectedRows()) {
         m_model->setTicked(row, ticked);
@@ -504,7 +504,7 @@ void TlistviewForm::tickSelected(bool ticked)
     m_grid->viewport()->update();
 }
 
-void TlistviewForm::toggleSelectedTicks()
+void PictureListWindow::toggleSelectedTicks()
 {
     const int current = selectedIndex();
     if (!checkBoxMode() || current < 0)
@@ -512,7 +512,7 @@ void TlistviewForm::toggleSelectedTicks()
     tickSelected(m_model->pictureRow(current).Checked != 1);
 }
 
-void TlistviewForm::tickAll(bool ticked)
+void PictureListWindow::tickAll(bool ticked)
 {
     flushSaved();
     if (m_model->rowCount() == 0)
@@ -524,7 +524,7 @@ void TlistviewForm::tickAll(bool ticked)
     m_grid->viewport()->update();
 }
 
-void TlistviewForm::tickSameWebDirectory(bool ticked)
+void PictureListWindow::tickSameWebDirectory(bool ticked)
 {
     flushSaved();
     const int selected = selectedIndex();
@@ -542,7 +542,7 @@ void TlistviewForm::tickSameWebDirectory(bool ticked)
 
 // ---- Delete ----
 
-void TlistviewForm::deleteSelectedPictures()
+void PictureListWindow::deleteSelectedPictures()
 {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty()) {
@@ -556,7 +556,7 @@ void TlistviewForm::deleteSelectedPictures()
         deleteRows(rows);
 }
 
-void TlistviewForm::deleteDroppedRow(int row)
+void PictureListWindow::deleteDroppedRow(int row)
 {
     flushSaved();
     if (checkBoxMode() || row < 0 || row >= m_model->rowCount())
@@ -571,12 +571,12 @@ void TlistviewForm::deleteDroppedRow(int row)
         deleteRows(rows);
 }
 
-bool TlistviewForm::askToDelete(const QList<int> &rows)
+bool PictureListWindow::askToDelete(const QList<int> &rows)
 {
     return askToDeletePictures(this, m_model->pictureRow(rows.first()).PictureName, int(rows.size()));
 }
 
-void TlistviewForm::deleteRows(QList<int> rows)
+void PictureListWindow::deleteRows(QList<int> rows)
 {
     flushSaved();
     std::sort(rows.begin(), rows.end());
@@ -609,18 +609,18 @@ void TlistviewForm::deleteRows(QList<int> rows)
 
 // ---- Window ----
 
-QRect TlistviewForm::clientGeometry() const
+QRect PictureListWindow::clientGeometry() const
 {
     const QWidget *client = widget();
     return QRect(pos(), client ? client->size() : size());
 }
 
-void TlistviewForm::warn(const QString &text)
+void PictureListWindow::warn(const QString &text)
 {
     programMessage(this, QMessageBox::Warning, text);
 }
 
-bool TlistviewForm::eventFilter(QObject *watched, QEvent *event)
+bool PictureListWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_grid || watched == m_listView) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -645,7 +645,7 @@ bool TlistviewForm::eventFilter(QObject *watched, QEvent *event)
     return QDockWidget::eventFilter(watched, event);
 }
 
-void TlistviewForm::closeEvent(QCloseEvent *event)
+void PictureListWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     warn(QStringLiteral("You can not close this window!"));

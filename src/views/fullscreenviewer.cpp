@@ -1,4 +1,4 @@
-#include "views/form2.h"
+#include "views/fullscreenviewer.h"
 
 #include "app/appicons.h"
 
@@ -10,9 +10,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-bool TForm2::s_fit = false;
+bool FullScreenViewer::s_fit = false;
 
-TForm2::TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent)
+FullScreenViewer::FullScreenViewer(const QStringList &pagePaths, int startIndex, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_pagePaths(pagePaths),
       m_pictureCount(int(pagePaths.size())), m_startIndex(startIndex)
 {
@@ -65,9 +65,9 @@ TForm2::TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent)
     m_popupMenu1->addSeparator();
     QAction *exit = m_popupMenu1->addAction(AppIcons::icon(QStringLiteral("exit")), QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit1"));
-    connect(previous, &QAction::triggered, this, &TForm2::previousPicture);
-    connect(next, &QAction::triggered, this, &TForm2::nextPicture);
-    connect(exit, &QAction::triggered, this, &TForm2::reject);
+    connect(previous, &QAction::triggered, this, &FullScreenViewer::previousPicture);
+    connect(next, &QAction::triggered, this, &FullScreenViewer::nextPicture);
+    connect(exit, &QAction::triggered, this, &FullScreenViewer::reject);
     connect(m_scrollBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_popupMenu1->popup(m_scrollBox1->viewport()->mapToGlobal(at)); });
 
@@ -80,7 +80,7 @@ TForm2::TForm2(const QStringList &pagePaths, int startIndex, QWidget *parent)
         setGeometry(screen->geometry());
 }
 
-void TForm2::resizeEvent(QResizeEvent *event)
+void FullScreenViewer::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     m_scrollBox1->setGeometry(rect());
@@ -89,7 +89,7 @@ void TForm2::resizeEvent(QResizeEvent *event)
         placePicture();
 }
 
-void TForm2::showEvent(QShowEvent *event)
+void FullScreenViewer::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_opened)
@@ -102,13 +102,13 @@ void TForm2::showEvent(QShowEvent *event)
     showCurrent();
 }
 
-void TForm2::scrollHome()
+void FullScreenViewer::scrollHome()
 {
     m_scrollBox1->horizontalScrollBar()->setValue(0);
     m_scrollBox1->verticalScrollBar()->setValue(0);
 }
 
-void TForm2::showCurrent()
+void FullScreenViewer::showCurrent()
 {
     if (m_current < 0 || m_current >= m_pictureCount)
         return;
@@ -118,7 +118,7 @@ void TForm2::showCurrent()
     m_loader.load(m_pagePaths.at(m_current));
 }
 
-void TForm2::onLoaded(const QImage &image, const QString &problem)
+void FullScreenViewer::onLoaded(const QImage &image, const QString &problem)
 {
     if (image.isNull()) {
         // A black screen would look like a picture still coming.
@@ -132,7 +132,7 @@ void TForm2::onLoaded(const QImage &image, const QString &problem)
     Q_EMIT pictureShown(m_shown);
 }
 
-void TForm2::showMessage(const QString &text)
+void FullScreenViewer::showMessage(const QString &text)
 {
     m_picture = QImage();
     m_image1->hide();
@@ -143,12 +143,12 @@ void TForm2::showMessage(const QString &text)
     m_message->raise();
 }
 
-QString TForm2::message() const
+QString FullScreenViewer::message() const
 {
     return m_message->isHidden() ? QString() : m_message->text();
 }
 
-void TForm2::setFitToScreen(bool on)
+void FullScreenViewer::setFitToScreen(bool on)
 {
     s_fit = on;
     if (!m_picture.isNull()) {
@@ -157,7 +157,7 @@ void TForm2::setFitToScreen(bool on)
     }
 }
 
-void TForm2::placePicture()
+void FullScreenViewer::placePicture()
 {
     const QSize client = m_scrollBox1->maximumViewportSize();
     QSize size = m_picture.size();
@@ -175,7 +175,7 @@ void TForm2::placePicture()
     m_image1->show();
 }
 
-void TForm2::goTo(int index)
+void FullScreenViewer::goTo(int index)
 {
     if (index == m_current || index < 0 || index >= m_pictureCount)
         return;
@@ -184,7 +184,7 @@ void TForm2::goTo(int index)
     showCurrent();
 }
 
-void TForm2::previousPicture()
+void FullScreenViewer::previousPicture()
 {
     if (m_current - 1 < 0) {
         m_current = 0;
@@ -193,7 +193,7 @@ void TForm2::previousPicture()
     goTo(m_current - 1);
 }
 
-void TForm2::nextPicture()
+void FullScreenViewer::nextPicture()
 {
     if (m_current + 1 > m_pictureCount - 1) {
         m_current = std::max(0, m_pictureCount - 1);
@@ -202,17 +202,17 @@ void TForm2::nextPicture()
     goTo(m_current + 1);
 }
 
-void TForm2::firstPicture()
+void FullScreenViewer::firstPicture()
 {
     goTo(0);
 }
 
-void TForm2::lastPicture()
+void FullScreenViewer::lastPicture()
 {
     goTo(m_pictureCount - 1);
 }
 
-void TForm2::scrollBy(int dx, int dy)
+void FullScreenViewer::scrollBy(int dx, int dy)
 {
     QScrollBar *h = m_scrollBox1->horizontalScrollBar();
     QScrollBar *v = m_scrollBox1->verticalScrollBar();
@@ -220,7 +220,7 @@ void TForm2::scrollBy(int dx, int dy)
     v->setValue(v->value() + dy * 2 * v->singleStep());
 }
 
-void TForm2::keyPressEvent(QKeyEvent *event)
+void FullScreenViewer::keyPressEvent(QKeyEvent *event)
 {
     // The arrows across step through the page, as in every picture viewer;
     // with Shift they scroll a picture wider than the screen.
@@ -269,7 +269,7 @@ void TForm2::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
+bool FullScreenViewer::eventFilter(QObject *watched, QEvent *event)
 {
     // Beside a small picture too, a double click switches the fit.
     if (watched == m_content && event->type() == QEvent::MouseButtonDblClick &&
