@@ -23,30 +23,30 @@ FullScreenViewer::FullScreenViewer(const QStringList &pagePaths, int startIndex,
     setPalette(black);
     setAutoFillBackground(true);
 
-    m_scrollBox1 = new QScrollArea(this);
-    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox1->setFrameShape(QFrame::NoFrame);
-    m_scrollBox1->setWidgetResizable(false);
-    m_scrollBox1->setPalette(black);
-    m_scrollBox1->setBackgroundRole(QPalette::Window);
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox->setFrameShape(QFrame::NoFrame);
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->setPalette(black);
+    m_scrollBox->setBackgroundRole(QPalette::Window);
     // The keys page and scroll here, not in the scroll area.
-    m_scrollBox1->setFocusPolicy(Qt::NoFocus);
-    m_scrollBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_scrollBox->setFocusPolicy(Qt::NoFocus);
+    m_scrollBox->setContextMenuPolicy(Qt::CustomContextMenu);
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("ScrollContent"));
     m_content->setPalette(black);
     m_content->setAutoFillBackground(true);
-    m_panel1 = new QWidget(m_content);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setPalette(black);
-    m_panel1->setAutoFillBackground(true);
-    m_image1 = new QLabel(m_panel1);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setScaledContents(true);
-    m_image1->hide();
-    m_image1->installEventFilter(this);
+    m_picturePanel = new QWidget(m_content);
+    m_picturePanel->setObjectName(QStringLiteral("Panel1"));
+    m_picturePanel->setPalette(black);
+    m_picturePanel->setAutoFillBackground(true);
+    m_pictureLabel = new QLabel(m_picturePanel);
+    m_pictureLabel->setObjectName(QStringLiteral("Image1"));
+    m_pictureLabel->setScaledContents(true);
+    m_pictureLabel->hide();
+    m_pictureLabel->installEventFilter(this);
     m_content->installEventFilter(this);
-    m_scrollBox1->setWidget(m_content);
+    m_scrollBox->setWidget(m_content);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("Message"));
     m_message->setAlignment(Qt::AlignCenter);
@@ -56,20 +56,20 @@ FullScreenViewer::FullScreenViewer(const QStringList &pagePaths, int startIndex,
     m_message->setPalette(light);
     m_message->hide();
 
-    m_popupMenu1 = new QMenu(this);
-    m_popupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *previous = m_popupMenu1->addAction(QStringLiteral("&Previous Picture"));
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *previous = m_popupMenu->addAction(QStringLiteral("&Previous Picture"));
     previous->setObjectName(QStringLiteral("PreviousPicture1"));
-    QAction *next = m_popupMenu1->addAction(QStringLiteral("&Next Picture"));
+    QAction *next = m_popupMenu->addAction(QStringLiteral("&Next Picture"));
     next->setObjectName(QStringLiteral("NextPicture1"));
-    m_popupMenu1->addSeparator();
-    QAction *exit = m_popupMenu1->addAction(AppIcons::icon(QStringLiteral("exit")), QStringLiteral("E&xit"));
+    m_popupMenu->addSeparator();
+    QAction *exit = m_popupMenu->addAction(AppIcons::icon(QStringLiteral("exit")), QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     connect(previous, &QAction::triggered, this, &FullScreenViewer::previousPicture);
     connect(next, &QAction::triggered, this, &FullScreenViewer::nextPicture);
     connect(exit, &QAction::triggered, this, &FullScreenViewer::reject);
-    connect(m_scrollBox1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_popupMenu1->popup(m_scrollBox1->viewport()->mapToGlobal(at)); });
+    connect(m_scrollBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_popupMenu->popup(m_scrollBox->viewport()->mapToGlobal(at)); });
 
     connect(
         &m_loader, &PictureLoader::loaded, this,
@@ -83,7 +83,7 @@ FullScreenViewer::FullScreenViewer(const QStringList &pagePaths, int startIndex,
 void FullScreenViewer::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    m_scrollBox1->setGeometry(rect());
+    m_scrollBox->setGeometry(rect());
     m_message->setGeometry(rect().adjusted(40, 40, -40, -40));
     if (!m_picture.isNull())
         placePicture();
@@ -95,7 +95,7 @@ void FullScreenViewer::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    m_scrollBox1->setGeometry(rect());
+    m_scrollBox->setGeometry(rect());
     m_message->setGeometry(rect().adjusted(40, 40, -40, -40));
     m_current = m_startIndex;
     scrollHome();
@@ -104,8 +104,8 @@ void FullScreenViewer::showEvent(QShowEvent *event)
 
 void FullScreenViewer::scrollHome()
 {
-    m_scrollBox1->horizontalScrollBar()->setValue(0);
-    m_scrollBox1->verticalScrollBar()->setValue(0);
+    m_scrollBox->horizontalScrollBar()->setValue(0);
+    m_scrollBox->verticalScrollBar()->setValue(0);
 }
 
 void FullScreenViewer::showCurrent()
@@ -135,9 +135,9 @@ void FullScreenViewer::onLoaded(const QImage &image, const QString &problem)
 void FullScreenViewer::showMessage(const QString &text)
 {
     m_picture = QImage();
-    m_image1->hide();
-    m_image1->clear();
-    m_content->resize(m_scrollBox1->maximumViewportSize());
+    m_pictureLabel->hide();
+    m_pictureLabel->clear();
+    m_content->resize(m_scrollBox->maximumViewportSize());
     m_message->setText(text);
     m_message->show();
     m_message->raise();
@@ -159,7 +159,7 @@ void FullScreenViewer::setFitToScreen(bool on)
 
 void FullScreenViewer::placePicture()
 {
-    const QSize client = m_scrollBox1->maximumViewportSize();
+    const QSize client = m_scrollBox->maximumViewportSize();
     QSize size = m_picture.size();
     if (s_fit)
         size.scale(client, Qt::KeepAspectRatio);
@@ -168,11 +168,11 @@ void FullScreenViewer::placePicture()
     const int top = std::max(0, client.height() / 2 - size.height() / 2);
     m_content->resize(std::max(client.width(), left + size.width()),
                       std::max(client.height(), top + size.height()));
-    m_panel1->setGeometry(left, top, size.width(), size.height());
-    m_image1->setGeometry(0, 0, size.width(), size.height());
+    m_picturePanel->setGeometry(left, top, size.width(), size.height());
+    m_pictureLabel->setGeometry(0, 0, size.width(), size.height());
     // The label scales the picture to its own size, smoothly.
-    m_image1->setPixmap(QPixmap::fromImage(m_picture));
-    m_image1->show();
+    m_pictureLabel->setPixmap(QPixmap::fromImage(m_picture));
+    m_pictureLabel->show();
 }
 
 void FullScreenViewer::goTo(int index)
@@ -214,8 +214,8 @@ void FullScreenViewer::lastPicture()
 
 void FullScreenViewer::scrollBy(int dx, int dy)
 {
-    QScrollBar *h = m_scrollBox1->horizontalScrollBar();
-    QScrollBar *v = m_scrollBox1->verticalScrollBar();
+    QScrollBar *h = m_scrollBox->horizontalScrollBar();
+    QScrollBar *v = m_scrollBox->verticalScrollBar();
     h->setValue(h->value() + dx * 2 * h->singleStep());
     v->setValue(v->value() + dy * 2 * v->singleStep());
 }
@@ -277,7 +277,7 @@ bool FullScreenViewer::eventFilter(QObject *watched, QEvent *event)
         setFitToScreen(!s_fit);
         return true;
     }
-    if (watched != m_image1)
+    if (watched != m_pictureLabel)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -295,8 +295,8 @@ bool FullScreenViewer::eventFilter(QObject *watched, QEvent *event)
             // Both points are on the picture, which moves as it scrolls: the
             // grabbed point follows the pointer.
             const QPoint by = m_grabPoint - mouse->position().toPoint();
-            QScrollBar *h = m_scrollBox1->horizontalScrollBar();
-            QScrollBar *v = m_scrollBox1->verticalScrollBar();
+            QScrollBar *h = m_scrollBox->horizontalScrollBar();
+            QScrollBar *v = m_scrollBox->verticalScrollBar();
             h->setValue(h->value() + by.x());
             v->setValue(v->value() + by.y());
             return true;

@@ -39,10 +39,10 @@ public:
     // Said instead of a picture that cannot be shown; empty while one is.
     QString message() const;
 
-    QScrollArea *scrollBox() const { return m_scrollBox1; }
-    QWidget *panel1() const { return m_panel1; }
-    QLabel *image1() const { return m_image1; }
-    QMenu *popupMenu() const { return m_popupMenu1; }
+    QScrollArea *scrollBox() const { return m_scrollBox; }
+    QWidget *picturePanel() const { return m_picturePanel; }
+    QLabel *pictureLabel() const { return m_pictureLabel; }
+    QMenu *popupMenu() const { return m_popupMenu; }
 
 Q_SIGNALS:
     // The picture of `index` is on the screen.
@@ -73,12 +73,12 @@ private:
     int m_shown = -1;
     bool m_opened = false;
 
-    QScrollArea *m_scrollBox1 = nullptr;
+    QScrollArea *m_scrollBox = nullptr;
     QWidget *m_content = nullptr;
-    QWidget *m_panel1 = nullptr;
-    QLabel *m_image1 = nullptr;
+    QWidget *m_picturePanel = nullptr;
+    QLabel *m_pictureLabel = nullptr;
     QLabel *m_message = nullptr;
-    QMenu *m_popupMenu1 = nullptr;
+    QMenu *m_popupMenu = nullptr;
     QImage m_picture;
     PictureLoader m_loader;
 

@@ -68,7 +68,7 @@ PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
     m_views->addWidget(m_listView);
     column->addWidget(views, 1);
     buildPagingBar(client);
-    column->addWidget(m_panel1);
+    column->addWidget(m_pagingBar);
     setWidget(client);
 
     m_displayTimer.setSingleShot(true);
@@ -107,16 +107,16 @@ PictureListWindow::~PictureListWindow()
 
 void PictureListWindow::buildPagingBar(QWidget *client)
 {
-    m_panel1 = new PagingBar(client);
-    connect(m_panel1, &PagingBar::firstRequested, this, [this] { showPage(Page::First); });
-    connect(m_panel1, &PagingBar::previousRequested, this, [this] { showPage(Page::Previous); });
-    connect(m_panel1, &PagingBar::nextRequested, this, [this] { showPage(Page::Next); });
-    connect(m_panel1, &PagingBar::lastRequested, this, [this] { showPage(Page::Last); });
-    connect(m_panel1, &PagingBar::goRequested, this, [this] { onGo(); });
+    m_pagingBar = new PagingBar(client);
+    connect(m_pagingBar, &PagingBar::firstRequested, this, [this] { showPage(Page::First); });
+    connect(m_pagingBar, &PagingBar::previousRequested, this, [this] { showPage(Page::Previous); });
+    connect(m_pagingBar, &PagingBar::nextRequested, this, [this] { showPage(Page::Next); });
+    connect(m_pagingBar, &PagingBar::lastRequested, this, [this] { showPage(Page::Last); });
+    connect(m_pagingBar, &PagingBar::goRequested, this, [this] { onGo(); });
     // Only the user's choices and typing move the page, never the box's own
     // updates.
-    connect(m_panel1, &PagingBar::pageTyped, this, &PictureListWindow::onPageTyped);
-    m_panel1->hide();
+    connect(m_pagingBar, &PagingBar::pageTyped, this, &PictureListWindow::onPageTyped);
+    m_pagingBar->hide();
 }
 
 void PictureListWindow::setViewQueries(std::function<bool()> trackLatest, std::function<bool()> preview)
@@ -146,12 +146,12 @@ int PictureListWindow::pageSize() const
 
 void PictureListWindow::setPageText(int page)
 {
-    m_panel1->setPageText(page);
+    m_pagingBar->setPageText(page);
 }
 
 int PictureListWindow::pageBoxNumber(bool *ok) const
 {
-    const int page = m_panel1->pageText().trimmed().toInt(ok);
+    const int page = m_pagingBar->pageText().trimmed().toInt(ok);
     *ok = *ok && page >= 1 && page <= m_pageCount;
     return page;
 }
@@ -210,9 +210,9 @@ void PictureListWindow::rebuildPageSelector()
     if (!m_flushing)
         flushSaved();
     const int n = m_pages.count();
-    m_panel1->setVisible(pageSize() < n);
+    m_pagingBar->setVisible(pageSize() < n);
     m_pageCount = PicturePages::pageCount(n, pageSize());
-    m_panel1->setPageCount(m_pageCount);
+    m_pagingBar->setPageCount(m_pageCount);
     setPageText(m_pageCount);
 }
 
@@ -269,8 +269,8 @@ void PictureListWindow::clearViews()
     m_model->clear();
     m_currentPage = 1;
     m_pageCount = 1;
-    m_panel1->clearPages();
-    m_panel1->hide();
+    m_pagingBar->clearPages();
+    m_pagingBar->hide();
     // What comes next (a run's pictures) comes in saving order, and the
     // header must not claim another.
     m_pages.setOrder(PicturePages::SavingOrder, false);

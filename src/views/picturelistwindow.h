@@ -144,7 +144,7 @@ private:
     PictureDetailView *m_listView = nullptr;
     PictureGridView *m_grid = nullptr;
     QStackedLayout *m_views = nullptr;
-    PagingBar *m_panel1 = nullptr;
+    PagingBar *m_pagingBar = nullptr;
     QMenu *m_popup = nullptr;
     QTimer m_displayTimer;
     QTimer m_trackTimer;

@@ -37,62 +37,61 @@ PictureWindow::PictureWindow(QWidget *parent) : QDockWidget(parent)
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                 QDockWidget::DockWidgetFloatable);
 
-    auto *panel1 = new QWidget(this);
-    panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *panelLayout = new QVBoxLayout(panel1);
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("Panel1"));
+    auto *panelLayout = new QVBoxLayout(content);
     panelLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_scrollBox1 = new QWidget(panel1);
-    m_scrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox1->setBackgroundRole(QPalette::Dark);
-    m_scrollBox1->setAutoFillBackground(true);
-    m_scrollBox1->installEventFilter(this);
-    panelLayout->addWidget(m_scrollBox1);
-    auto *column = new QVBoxLayout(m_scrollBox1);
+    m_pictureArea = new QWidget(content);
+    m_pictureArea->setObjectName(QStringLiteral("ScrollBox1"));
+    m_pictureArea->setBackgroundRole(QPalette::Dark);
+    m_pictureArea->setAutoFillBackground(true);
+    m_pictureArea->installEventFilter(this);
+    panelLayout->addWidget(m_pictureArea);
+    auto *column = new QVBoxLayout(m_pictureArea);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_toolBar1 = new QToolBar(m_scrollBox1);
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setFloatable(false);
-    m_toolBar1->setIconSize(QSize(16, 16));
-    m_toolButton4 = addButton(m_toolBar1, "ToolButton4", "mouse", "Ordinary mouse");
-    m_toolButton1 = addButton(m_toolBar1, "ToolButton1", "zoom",
-                              "Zoom in/out(Mouse left-right to zoom in, right-click to zoom out");
-    m_toolButton4->setCheckable(true);
-    m_toolButton1->setCheckable(true);
+    m_toolBar = new QToolBar(m_pictureArea);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_mouseButton = addButton(m_toolBar, "ToolButton4", "mouse", "Ordinary mouse");
+    m_zoomButton = addButton(m_toolBar, "ToolButton1", "zoom",
+                             "Zoom in/out(Mouse left-right to zoom in, right-click to zoom out");
+    m_mouseButton->setCheckable(true);
+    m_zoomButton->setCheckable(true);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
-    group->addButton(m_toolButton4);
-    group->addButton(m_toolButton1);
-    m_toolButton4->setChecked(true);
-    m_toolBar1->addSeparator();
-    QToolButton *toolButton2 =
-        addButton(m_toolBar1, "ToolButton2", "actualsize", "Reset to the original size");
-    QToolButton *toolButton3 =
-        addButton(m_toolBar1, "ToolButton3", "bestfit", "Fit the picture to the window");
-    column->addWidget(m_toolBar1);
+    group->addButton(m_mouseButton);
+    group->addButton(m_zoomButton);
+    m_mouseButton->setChecked(true);
+    m_toolBar->addSeparator();
+    QToolButton *originalSizeButton =
+        addButton(m_toolBar, "ToolButton2", "actualsize", "Reset to the original size");
+    QToolButton *fitButton = addButton(m_toolBar, "ToolButton3", "bestfit", "Fit the picture to the window");
+    column->addWidget(m_toolBar);
 
-    // Panel3 lies over the view in the same cell until the first picture.
-    auto *cell = new QWidget(m_scrollBox1);
+    // The cover (Panel3) lies over the view in the same cell until the first picture.
+    auto *cell = new QWidget(m_pictureArea);
     cell->setObjectName(QStringLiteral("ViewCell"));
     auto *stack = new QGridLayout(cell);
     stack->setContentsMargins(0, 0, 0, 0);
     m_view = new ImageEnView(cell);
-    m_panel3 = new QFrame(cell);
-    m_panel3->setObjectName(QStringLiteral("Panel3"));
-    m_panel3->setAutoFillBackground(true);
+    m_cover = new QFrame(cell);
+    m_cover->setObjectName(QStringLiteral("Panel3"));
+    m_cover->setAutoFillBackground(true);
     stack->addWidget(m_view, 0, 0);
-    stack->addWidget(m_panel3, 0, 0);
-    m_panel3->raise();
+    stack->addWidget(m_cover, 0, 0);
+    m_cover->raise();
     column->addWidget(cell, 1);
-    setWidget(panel1);
+    setWidget(content);
 
-    connect(m_toolButton4, &QToolButton::clicked, this, [this] { setMouseZoom(false); });
-    connect(m_toolButton1, &QToolButton::clicked, this, [this] { setMouseZoom(true); });
-    connect(toolButton2, &QToolButton::clicked, this, &PictureWindow::zoomToOriginalSize);
-    connect(toolButton3, &QToolButton::clicked, this, &PictureWindow::fitPicture);
+    connect(m_mouseButton, &QToolButton::clicked, this, [this] { setMouseZoom(false); });
+    connect(m_zoomButton, &QToolButton::clicked, this, [this] { setMouseZoom(true); });
+    connect(originalSizeButton, &QToolButton::clicked, this, &PictureWindow::zoomToOriginalSize);
+    connect(fitButton, &QToolButton::clicked, this, &PictureWindow::fitPicture);
 
     m_previewTimer.setSingleShot(true);
     m_previewTimer.setInterval(PreviewIntervalMs);
@@ -107,8 +106,8 @@ PictureWindow::PictureWindow(QWidget *parent) : QDockWidget(parent)
 
 void PictureWindow::showPictureFile(const QString &path)
 {
-    if (!m_panel3->isHidden())
-        m_panel3->hide();
+    if (!m_cover->isHidden())
+        m_cover->hide();
     m_displayPath = path;
     if (!path.isEmpty() && QFile::exists(path))
         m_view->loadFile(path);
@@ -155,8 +154,8 @@ void PictureWindow::zoomToOriginalSize()
 
 void PictureWindow::setMouseZoom(bool zoom)
 {
-    m_toolButton1->setChecked(zoom);
-    m_toolButton4->setChecked(!zoom);
+    m_zoomButton->setChecked(zoom);
+    m_mouseButton->setChecked(!zoom);
     m_view->setMouseInteract(zoom ? ImageEnView::MouseInteract::ZoomScroll
                                   : ImageEnView::MouseInteract::Scroll);
 }
@@ -170,7 +169,7 @@ QRect PictureWindow::clientGeometry() const
 
 bool PictureWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scrollBox1 && event->type() == QEvent::Resize)
+    if (watched == m_pictureArea && event->type() == QEvent::Resize)
         m_reloadTimer.start();
     return QDockWidget::eventFilter(watched, event);
 }

@@ -48,12 +48,12 @@ protected:
 private:
     void showPendingPreview();
 
-    QWidget *m_scrollBox1 = nullptr;
-    QToolBar *m_toolBar1 = nullptr;
-    QToolButton *m_toolButton4 = nullptr;
-    QToolButton *m_toolButton1 = nullptr;
+    QWidget *m_pictureArea = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QToolButton *m_mouseButton = nullptr;
+    QToolButton *m_zoomButton = nullptr;
     ImageEnView *m_view = nullptr;
-    QFrame *m_panel3 = nullptr;
+    QFrame *m_cover = nullptr;
     QString m_displayPath;
     bool m_shown = true;
 

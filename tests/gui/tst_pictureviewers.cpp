@@ -830,7 +830,7 @@ void TestPictureViewers::fullScreenPlacement()
     const QSize client = fs.form->scrollBox()->maximumViewportSize();
     const int left = std::max(0, client.width() / 2 - size.width() / 2);
     const int top = std::max(0, client.height() / 2 - size.height() / 2);
-    QCOMPARE(fs.form->panel1()->geometry(), QRect(QPoint(left, top), size));
+    QCOMPARE(fs.form->picturePanel()->geometry(), QRect(QPoint(left, top), size));
     QVERIFY(fs.image1()->isVisible());
     QCOMPARE(fs.image1()->pixmap().size(), size);
     QCOMPARE(fs.hbar()->value(), 0);
