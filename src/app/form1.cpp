@@ -12,9 +12,9 @@
 #include "crawl/crawlengine.h"
 #include "html/addressrules.h"
 #include "platform/settingsstore.h"
-#include "settings/gui/form3.h"
-#include "settings/gui/form4.h"
-#include "settings/gui/form75.h"
+#include "settings/gui/optionsdialog.h"
+#include "settings/gui/searchoptiondialog.h"
+#include "settings/gui/substringsdialog.h"
 #include "sites/gui/favouritecommands.h"
 #include "sites/gui/sitecommands.h"
 #include "store/currentsearch.h"
@@ -642,8 +642,8 @@ void TForm1::openHelpContents()
 
 void TForm1::runOptionsDialog()
 {
-    TForm4 dialog(m_settings, m_folders.working, this);
-    connect(&dialog, &TForm4::applied, this, &TForm1::repageAfterOptions);
+    OptionsDialog dialog(m_settings, m_folders.working, this);
+    connect(&dialog, &OptionsDialog::applied, this, &TForm1::repageAfterOptions);
     dialog.exec();
 }
 
@@ -673,7 +673,7 @@ bool TForm1::askBeforeDownload()
     if (!m_settings.isshowoption)
         return true;
     openOptions();
-    return TForm4::okAnswer() == 1;
+    return OptionsDialog::okAnswer() == 1;
 }
 
 void TForm1::openHomePage()
@@ -756,18 +756,18 @@ void TForm1::saveWindowSettings()
 
 void TForm1::createDialogs()
 {
-    m_form75 = new TForm75(m_settings, this);
-    connect(m_form75, &TForm75::started, this, [this](const QString &address) {
+    m_form75 = new SearchOptionDialog(m_settings, this);
+    connect(m_form75, &SearchOptionDialog::started, this, [this](const QString &address) {
         m_engine->setKeywordSearch(true);
         setAddressText(address);
     });
-    connect(m_form75, &TForm75::cancelled, this, [this] { m_engine->setKeywordSearch(false); });
+    connect(m_form75, &SearchOptionDialog::cancelled, this, [this] { m_engine->setKeywordSearch(false); });
     // "&More options" opens the Options dialog; the picture grid keeps its size.
-    connect(m_form75, &TForm75::moreOptionsRequested, this, &TForm1::openMoreOptions);
+    connect(m_form75, &SearchOptionDialog::moreOptionsRequested, this, &TForm1::openMoreOptions);
 
-    m_form3 = new TForm3(m_settings, this);
+    m_form3 = new SubstringsDialog(m_settings, this);
     m_form3->setHelpFile(helpPage(QStringLiteral("substring.html")));
-    connect(m_form3, &TForm3::substringsApplied, this, &TForm1::refreshSubstringMark);
+    connect(m_form3, &SubstringsDialog::substringsApplied, this, &TForm1::refreshSubstringMark);
 }
 
 void TForm1::openSubstringsEditor()

@@ -29,8 +29,8 @@ class SiteCommands;
 class StatusPanelBar;
 class PictureWindow;
 class SearchHistoryWindow;
-class TForm3;
-class TForm75;
+class SubstringsDialog;
+class SearchOptionDialog;
 class PictureListWindow;
 class UpdateCommands;
 
@@ -67,8 +67,8 @@ public:
     SearchHistoryWindow *treeform() const { return m_treeform; }
     PictureListWindow *listviewForm() const { return m_listviewForm; }
     PictureWindow *image2form() const { return m_image2form; }
-    TForm3 *form3() const { return m_form3; }
-    TForm75 *form75() const { return m_form75; }
+    SubstringsDialog *form3() const { return m_form3; }
+    SearchOptionDialog *form75() const { return m_form75; }
     CommandStates &commands() { return m_commands; }
     StatusPanelBar *statusPanels() const { return m_status; }
     QMainWindow *dockArea() const { return m_panel5; }
@@ -243,8 +243,8 @@ private:
     SearchHistoryWindow *m_treeform = nullptr;
     PictureListWindow *m_listviewForm = nullptr;
     PictureWindow *m_image2form = nullptr;
-    TForm75 *m_form75 = nullptr;
-    TForm3 *m_form3 = nullptr;
+    SearchOptionDialog *m_form75 = nullptr;
+    SubstringsDialog *m_form3 = nullptr;
     BasketLink *m_basketLink = nullptr;
     UpdateCommands *m_update = nullptr;
     PaneTracker *m_paneTracker = nullptr;

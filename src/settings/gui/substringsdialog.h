@@ -12,11 +12,11 @@ class Settings;
 // "Substrings editor": the phrases that pick the interesting piece of a
 // search's first page, one per line. It lives as long as the main window and
 // starts from the current substrings on every show.
-class TForm3 : public QDialog
+class SubstringsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm3(Settings &settings, QWidget *parent = nullptr);
+    explicit SubstringsDialog(Settings &settings, QWidget *parent = nullptr);
 
     // Fills the window for a show: the address and the current lines.
     void prepare(const QString &address);

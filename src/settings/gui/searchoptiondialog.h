@@ -10,11 +10,11 @@ class Settings;
 // "Search Option": keywords turned into the query address of the picture
 // search service. Made once at start, so the kind ticked stays from one show
 // to the next.
-class TForm75 : public QDialog
+class SearchOptionDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm75(Settings &settings, QWidget *parent = nullptr);
+    explicit SearchOptionDialog(Settings &settings, QWidget *parent = nullptr);
 
     void start();
     void reject() override;

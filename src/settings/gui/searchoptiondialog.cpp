@@ -1,4 +1,4 @@
-#include "settings/gui/form75.h"
+#include "settings/gui/searchoptiondialog.h"
 
 #include "settings/settings.h"
 
@@ -11,7 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TForm75::TForm75(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
+SearchOptionDialog::SearchOptionDialog(Settings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("TForm75"));
     setWindowTitle(QStringLiteral("Search Option"));
@@ -82,14 +83,14 @@ TForm75::TForm75(Settings &settings, QWidget *parent) : QDialog(parent), m_setti
     setTabOrder(m_button1, m_button2);
     setTabOrder(m_button2, m_button3);
 
-    connect(m_button1, &QPushButton::clicked, this, &TForm75::start);
-    connect(m_button2, &QPushButton::clicked, this, &TForm75::reject);
-    connect(m_button3, &QPushButton::clicked, this, &TForm75::moreOptionsRequested);
+    connect(m_button1, &QPushButton::clicked, this, &SearchOptionDialog::start);
+    connect(m_button2, &QPushButton::clicked, this, &SearchOptionDialog::reject);
+    connect(m_button3, &QPushButton::clicked, this, &SearchOptionDialog::moreOptionsRequested);
 
     setFixedSize(sizeHint().expandedTo(QSize(395, 280)));
 }
 
-void TForm75::start()
+void SearchOptionDialog::start()
 {
     // The service reads "+" as the blank between keywords.
     const QString keywords = QString(m_edit1->text()).replace(u' ', u'+');
@@ -99,7 +100,7 @@ void TForm75::start()
     QDialog::accept();
 }
 
-void TForm75::reject()
+void SearchOptionDialog::reject()
 {
     Q_EMIT cancelled();
     QDialog::reject();

@@ -13,13 +13,13 @@ class Settings;
 
 // "Options": the modal editor of the stored settings. Each opening makes a
 // new dialog; only the settings and the page left open outlive it.
-class TForm4 : public QDialog
+class OptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
     // `workingFolder` is the folder whose free space is shown.
-    TForm4(Settings &settings, const QString &workingFolder, QWidget *parent = nullptr);
-    ~TForm4() override;
+    OptionsDialog(Settings &settings, const QString &workingFolder, QWidget *parent = nullptr);
+    ~OptionsDialog() override;
 
     // 1 after "&Ok" (or the "Max" label), 0 after "&Cancel" or Esc; closing
     // with the title-bar button leaves it as it was. Shared by every opening.

@@ -1,4 +1,4 @@
-#include "settings/gui/form4.h"
+#include "settings/gui/optionsdialog.h"
 
 #include "platform/settingsstore.h"
 #include "settings/settings.h"
@@ -32,7 +32,7 @@
 #include <cstring>
 #include <iterator>
 
-int TForm4::s_okAnswer = 0;
+int OptionsDialog::s_okAnswer = 0;
 
 namespace {
 
@@ -264,7 +264,7 @@ constexpr int Panel1Height = 153;
 
 } // namespace
 
-TForm4::TForm4(Settings &settings, const QString &workingFolder, QWidget *parent)
+OptionsDialog::OptionsDialog(Settings &settings, const QString &workingFolder, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_workingFolder(workingFolder)
 {
@@ -275,17 +275,17 @@ TForm4::TForm4(Settings &settings, const QString &workingFolder, QWidget *parent
     connectRules();
 }
 
-TForm4::~TForm4()
+OptionsDialog::~OptionsDialog()
 {
     m_settings.optionsPage = m_pages->currentIndex();
 }
 
-template <typename T> T *TForm4::control(const char *name) const
+template <typename T> T *OptionsDialog::control(const char *name) const
 {
     return findChild<T *>(QString::fromLatin1(name));
 }
 
-void TForm4::buildPages()
+void OptionsDialog::buildPages()
 {
     auto *outer = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
@@ -466,11 +466,11 @@ void TForm4::buildPages()
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TForm4::okClicked);
+    connect(ok, &QPushButton::clicked, this, &OptionsDialog::okClicked);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
     cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &TForm4::cancelClicked);
+    connect(cancel, &QPushButton::clicked, this, &OptionsDialog::cancelClicked);
     buttons->addWidget(help);
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -482,7 +482,7 @@ void TForm4::buildPages()
     outer->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TForm4::buildThumbnailGroup(QGroupBox *group)
+void OptionsDialog::buildThumbnailGroup(QGroupBox *group)
 {
     auto *grid = qobject_cast<QGridLayout *>(group->layout());
     m_panel1 = new QFrame(group);
@@ -509,7 +509,7 @@ void TForm4::buildThumbnailGroup(QGroupBox *group)
     grid->setColumnStretch(2, 1);
 }
 
-void TForm4::fill()
+void OptionsDialog::fill()
 {
     auto *agent = control<QComboBox>("ComboBox1");
     agent->setEditText(m_settings.agent);
@@ -545,10 +545,10 @@ void TForm4::fill()
     updateEnabling();
 }
 
-void TForm4::connectRules()
+void OptionsDialog::connectRules()
 {
-    connect(control<QCheckBox>("CheckBox3"), &QCheckBox::toggled, this, &TForm4::updateEnabling);
-    connect(control<QCheckBox>("CheckBox10"), &QCheckBox::toggled, this, &TForm4::updateEnabling);
+    connect(control<QCheckBox>("CheckBox3"), &QCheckBox::toggled, this, &OptionsDialog::updateEnabling);
+    connect(control<QCheckBox>("CheckBox10"), &QCheckBox::toggled, this, &OptionsDialog::updateEnabling);
 
     auto *jpeg = control<QCheckBox>("CheckBox1");
     auto *gif = control<QCheckBox>("CheckBox2");
@@ -592,14 +592,14 @@ void TForm4::connectRules()
             [this] { control<QSpinBox>("SpinEdit5")->setValue(3); });
 }
 
-void TForm4::showFreeSpace()
+void OptionsDialog::showFreeSpace()
 {
     const qint64 bytes = qMax<qint64>(0, QStorageInfo(m_workingFolder).bytesAvailable());
     control<QLabel>("Label8")->setText(
         QStringLiteral("%1.%2 MB").arg(bytes / 1048576).arg(bytes % 1048576 / 104858));
 }
 
-void TForm4::updateEnabling()
+void OptionsDialog::updateEnabling()
 {
     const bool proxy = control<QCheckBox>("CheckBox3")->isChecked();
     for (const char *name : {"Edit4", "Edit5", "Edit6", "MaskEdit2"})
@@ -609,43 +609,43 @@ void TForm4::updateEnabling()
         control<QLineEdit>(name)->setEnabled(limited);
 }
 
-void TForm4::showThumbnailCaption()
+void OptionsDialog::showThumbnailCaption()
 {
     m_thumbnailGroup->setTitle(
         QStringLiteral(" Thumbnail Size:%1*%2").arg(m_trackBar1->value()).arg(m_trackBar3->value()));
 }
 
-void TForm4::placePreview(int width, int height)
+void OptionsDialog::placePreview(int width, int height)
 {
     m_panel2->setGeometry((Panel1Width - width) / 2, (Panel1Height - height) / 2, width, height);
 }
 
-int TForm4::previewWidth(int tw, bool moved)
+int OptionsDialog::previewWidth(int tw, bool moved)
 {
     return int((tw - 40) / 130.0 * (moved ? 110 : 144) + 81);
 }
 
-int TForm4::previewHeight(int th, bool moved)
+int OptionsDialog::previewHeight(int th, bool moved)
 {
     return int((th - 40) / 130.0 * (moved ? 75 : 80) + 73);
 }
 
-QString TForm4::helpPage()
+QString OptionsDialog::helpPage()
 {
     return ::helpPage(QStringLiteral("subdirectory.html"));
 }
 
-void TForm4::setThumbnailLink(bool on)
+void OptionsDialog::setThumbnailLink(bool on)
 {
     control<QCheckBox>("CheckBox4")->setChecked(on);
 }
 
-bool TForm4::thumbnailLink() const
+bool OptionsDialog::thumbnailLink() const
 {
     return control<QCheckBox>("CheckBox4")->isChecked();
 }
 
-bool TForm4::loginAndProxyStorable()
+bool OptionsDialog::loginAndProxyStorable()
 {
     // The login and proxy texts are packed between "|" marks without escaping,
     // so a "|" would shift every field after it.
@@ -670,7 +670,7 @@ bool TForm4::loginAndProxyStorable()
     return true;
 }
 
-bool TForm4::apply()
+bool OptionsDialog::apply()
 {
     if (!loginAndProxyStorable())
         return false;
@@ -726,18 +726,18 @@ bool TForm4::apply()
     return true;
 }
 
-void TForm4::okClicked()
+void OptionsDialog::okClicked()
 {
     if (apply())
         accept();
 }
 
-void TForm4::cancelClicked()
+void OptionsDialog::cancelClicked()
 {
     reject();
 }
 
-void TForm4::reject()
+void OptionsDialog::reject()
 {
     // Cancel and Esc answer 0; the title-bar button leaves the answer as it was.
     if (!m_closingByTitleBar)
@@ -745,7 +745,7 @@ void TForm4::reject()
     QDialog::reject();
 }
 
-void TForm4::showEvent(QShowEvent *event)
+void OptionsDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Centred on the screen, not over the main window.
@@ -753,14 +753,14 @@ void TForm4::showEvent(QShowEvent *event)
         move(screen()->availableGeometry().center() - rect().center());
 }
 
-void TForm4::closeEvent(QCloseEvent *event)
+void OptionsDialog::closeEvent(QCloseEvent *event)
 {
     m_closingByTitleBar = true;
     QDialog::closeEvent(event);
     m_closingByTitleBar = false;
 }
 
-bool TForm4::eventFilter(QObject *watched, QEvent *event)
+bool OptionsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_maxLabel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -1,4 +1,4 @@
-#include "settings/gui/form3.h"
+#include "settings/gui/substringsdialog.h"
 
 #include "settings/settings.h"
 
@@ -15,7 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TForm3::TForm3(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
+SubstringsDialog::SubstringsDialog(Settings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("TForm3"));
     setWindowTitle(QStringLiteral("Substrings editor"));
@@ -93,17 +94,17 @@ TForm3::TForm3(Settings &settings, QWidget *parent) : QDialog(parent), m_setting
     setTabOrder(m_button3, m_button4);
     setTabOrder(m_button4, m_helpButton);
 
-    connect(m_speedButton1, &QToolButton::clicked, this, &TForm3::viewWebPage);
-    connect(m_button1, &QPushButton::clicked, this, &TForm3::getFromClipboard);
-    connect(m_button2, &QPushButton::clicked, this, &TForm3::clearEditor);
-    connect(m_button3, &QPushButton::clicked, this, &TForm3::accept);
-    connect(m_button4, &QPushButton::clicked, this, &TForm3::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, &TForm3::openHelp);
+    connect(m_speedButton1, &QToolButton::clicked, this, &SubstringsDialog::viewWebPage);
+    connect(m_button1, &QPushButton::clicked, this, &SubstringsDialog::getFromClipboard);
+    connect(m_button2, &QPushButton::clicked, this, &SubstringsDialog::clearEditor);
+    connect(m_button3, &QPushButton::clicked, this, &SubstringsDialog::accept);
+    connect(m_button4, &QPushButton::clicked, this, &SubstringsDialog::reject);
+    connect(m_helpButton, &QPushButton::clicked, this, &SubstringsDialog::openHelp);
 
     setFixedSize(sizeHint().expandedTo(QSize(442, 312)));
 }
 
-void TForm3::prepare(const QString &address)
+void SubstringsDialog::prepare(const QString &address)
 {
     m_label1->setText(address);
     m_richEdit1->clear();
@@ -112,7 +113,7 @@ void TForm3::prepare(const QString &address)
     m_richEdit1->setFocus();
 }
 
-QStringList TForm3::lines() const
+QStringList SubstringsDialog::lines() const
 {
     const QString text = m_richEdit1->toPlainText();
     if (text.isEmpty())
@@ -123,7 +124,7 @@ QStringList TForm3::lines() const
     return result;
 }
 
-void TForm3::getFromClipboard()
+void SubstringsDialog::getFromClipboard()
 {
     const QString text = QApplication::clipboard()->text();
     if (text.trimmed().isEmpty())
@@ -131,23 +132,23 @@ void TForm3::getFromClipboard()
     m_richEdit1->setPlainText(text);
 }
 
-void TForm3::clearEditor()
+void SubstringsDialog::clearEditor()
 {
     m_richEdit1->clear();
 }
 
-void TForm3::viewWebPage()
+void SubstringsDialog::viewWebPage()
 {
     // The address goes to the browser as shown; whatever the browser makes of it is its own affair.
     QDesktopServices::openUrl(QUrl::fromUserInput(m_label1->text()));
 }
 
-void TForm3::openHelp()
+void SubstringsDialog::openHelp()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
 }
 
-void TForm3::accept()
+void SubstringsDialog::accept()
 {
     m_settings.setSubstrings(lines());
     Q_EMIT substringsApplied();
