@@ -259,8 +259,8 @@ QString text(const char *latin)
 
 const QString SubdirectoryRefused = QStringLiteral("\"*/:<>?\\|");
 
-constexpr int Panel1Width = 201;
-constexpr int Panel1Height = 153;
+constexpr int PreviewFrameWidth = 201;
+constexpr int PreviewFrameHeight = 153;
 
 } // namespace
 
@@ -453,9 +453,9 @@ void OptionsDialog::buildPages()
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
     control<QCheckBox>("CheckBox12")->setEnabled(false);
 
-    m_checkBox6 = new QCheckBox(QStringLiteral("Show this form before download"), this);
-    m_checkBox6->setObjectName(QStringLiteral("CheckBox6"));
-    outer->addWidget(m_checkBox6);
+    m_showBeforeDownload = new QCheckBox(QStringLiteral("Show this form before download"), this);
+    m_showBeforeDownload->setObjectName(QStringLiteral("CheckBox6"));
+    outer->addWidget(m_showBeforeDownload);
 
     auto *buttons = new QHBoxLayout;
     auto *help = new QPushButton(QStringLiteral("&Help"), this);
@@ -485,26 +485,26 @@ void OptionsDialog::buildPages()
 void OptionsDialog::buildThumbnailGroup(QGroupBox *group)
 {
     auto *grid = qobject_cast<QGridLayout *>(group->layout());
-    m_panel1 = new QFrame(group);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setFixedSize(Panel1Width, Panel1Height);
-    m_panel1->setFrameShape(QFrame::StyledPanel);
-    m_panel2 = new QFrame(m_panel1);
-    m_panel2->setObjectName(QStringLiteral("Panel2"));
-    m_panel2->setFrameShape(QFrame::Box);
-    m_panel2->setAutoFillBackground(true);
-    m_panel2->setBackgroundRole(QPalette::Base);
-    m_trackBar1 = new QSlider(Qt::Horizontal, group);
-    m_trackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    m_trackBar3 = new QSlider(Qt::Vertical, group);
-    m_trackBar3->setObjectName(QStringLiteral("TrackBar3"));
-    for (QSlider *slider : {m_trackBar1, m_trackBar3})
+    m_previewFrame = new QFrame(group);
+    m_previewFrame->setObjectName(QStringLiteral("Panel1"));
+    m_previewFrame->setFixedSize(PreviewFrameWidth, PreviewFrameHeight);
+    m_previewFrame->setFrameShape(QFrame::StyledPanel);
+    m_preview = new QFrame(m_previewFrame);
+    m_preview->setObjectName(QStringLiteral("Panel2"));
+    m_preview->setFrameShape(QFrame::Box);
+    m_preview->setAutoFillBackground(true);
+    m_preview->setBackgroundRole(QPalette::Base);
+    m_widthSlider = new QSlider(Qt::Horizontal, group);
+    m_widthSlider->setObjectName(QStringLiteral("TrackBar1"));
+    m_heightSlider = new QSlider(Qt::Vertical, group);
+    m_heightSlider->setObjectName(QStringLiteral("TrackBar3"));
+    for (QSlider *slider : {m_widthSlider, m_heightSlider})
         slider->setRange(40, 170);
     // The vertical slider grows downwards, as the preview does.
-    m_trackBar3->setInvertedAppearance(true);
-    grid->addWidget(m_trackBar1, 0, 0);
-    grid->addWidget(m_panel1, 1, 0);
-    grid->addWidget(m_trackBar3, 1, 1);
+    m_heightSlider->setInvertedAppearance(true);
+    grid->addWidget(m_widthSlider, 0, 0);
+    grid->addWidget(m_previewFrame, 1, 0);
+    grid->addWidget(m_heightSlider, 1, 1);
     grid->setColumnStretch(1, 0);
     grid->setColumnStretch(2, 1);
 }
@@ -513,10 +513,10 @@ void OptionsDialog::fill()
 {
     auto *agent = control<QComboBox>("ComboBox1");
     agent->setEditText(m_settings.agent);
-    m_trackBar1->setValue(m_settings.tw);
-    m_trackBar3->setValue(m_settings.th);
+    m_widthSlider->setValue(m_settings.tw);
+    m_heightSlider->setValue(m_settings.th);
     showThumbnailCaption();
-    placePreview(previewWidth(m_trackBar1->value(), false), previewHeight(m_trackBar3->value(), false));
+    placePreview(previewWidth(m_widthSlider->value(), false), previewHeight(m_heightSlider->value(), false));
 
     for (const Row &row : Rows) {
         QWidget *widget = control<QWidget>(row.name);
@@ -541,7 +541,7 @@ void OptionsDialog::fill()
     control<QRadioButton>(m_settings.save_mode == 0 ? "RadioButton1" : "RadioButton2")->setChecked(true);
     control<QRadioButton>(m_settings.urllink ? "RadioButton3" : "RadioButton4")->setChecked(true);
     control<QCheckBox>("CheckBox15")->setChecked(m_settings.png);
-    m_checkBox6->setChecked(m_settings.isshowoption);
+    m_showBeforeDownload->setChecked(m_settings.isshowoption);
     updateEnabling();
 }
 
@@ -574,13 +574,13 @@ void OptionsDialog::connectRules()
     connect(timeout, &QSlider::valueChanged, this,
             [this](int value) { control<QLabel>("Label16")->setText(QString::number(value)); });
 
-    connect(m_trackBar1, &QSlider::valueChanged, this, [this](int value) {
+    connect(m_widthSlider, &QSlider::valueChanged, this, [this](int value) {
         showThumbnailCaption();
-        placePreview(previewWidth(value, true), m_panel2->height());
+        placePreview(previewWidth(value, true), m_preview->height());
     });
-    connect(m_trackBar3, &QSlider::valueChanged, this, [this](int value) {
+    connect(m_heightSlider, &QSlider::valueChanged, this, [this](int value) {
         showThumbnailCaption();
-        placePreview(m_panel2->width(), previewHeight(value, true));
+        placePreview(m_preview->width(), previewHeight(value, true));
     });
 
     connect(control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, [this] {
@@ -612,12 +612,12 @@ void OptionsDialog::updateEnabling()
 void OptionsDialog::showThumbnailCaption()
 {
     m_thumbnailGroup->setTitle(
-        QStringLiteral(" Thumbnail Size:%1*%2").arg(m_trackBar1->value()).arg(m_trackBar3->value()));
+        QStringLiteral(" Thumbnail Size:%1*%2").arg(m_widthSlider->value()).arg(m_heightSlider->value()));
 }
 
 void OptionsDialog::placePreview(int width, int height)
 {
-    m_panel2->setGeometry((Panel1Width - width) / 2, (Panel1Height - height) / 2, width, height);
+    m_preview->setGeometry((PreviewFrameWidth - width) / 2, (PreviewFrameHeight - height) / 2, width, height);
 }
 
 int OptionsDialog::previewWidth(int tw, bool moved)
@@ -683,7 +683,7 @@ bool OptionsDialog::apply()
         usable = usable && !subdirectory.contains(c);
     s.urlIncludeText = control<QLineEdit>("Edit8")->text();
     setOkAnswer(1);
-    s.isshowoption = m_checkBox6->isChecked();
+    s.isshowoption = m_showBeforeDownload->isChecked();
 
     for (const Row &row : Rows) {
         QWidget *widget = control<QWidget>(row.name);
@@ -715,8 +715,8 @@ bool OptionsDialog::apply()
         s.loginPassword = password;
     }
     s.urllink = control<QRadioButton>("RadioButton3")->isChecked();
-    s.tw = m_trackBar1->value();
-    s.th = m_trackBar3->value();
+    s.tw = m_widthSlider->value();
+    s.th = m_heightSlider->value();
 
     SettingsStore store;
     s.saveWindowSettingsFromOptions(store);

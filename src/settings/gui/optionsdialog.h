@@ -84,12 +84,12 @@ private:
     QString m_workingFolder;
     QTabWidget *m_pages = nullptr;
     QGroupBox *m_thumbnailGroup = nullptr;
-    QSlider *m_trackBar1 = nullptr;
-    QSlider *m_trackBar3 = nullptr;
-    QFrame *m_panel1 = nullptr;
-    QFrame *m_panel2 = nullptr;
+    QSlider *m_widthSlider = nullptr;
+    QSlider *m_heightSlider = nullptr;
+    QFrame *m_previewFrame = nullptr;
+    QFrame *m_preview = nullptr;
     QLabel *m_maxLabel = nullptr;
-    QCheckBox *m_checkBox6 = nullptr;
+    QCheckBox *m_showBeforeDownload = nullptr;
     bool m_closingByTitleBar = false;
 
     static int s_okAnswer;

@@ -19,22 +19,22 @@ SearchOptionDialog::SearchOptionDialog(Settings &settings, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    auto *image1 = new QLabel(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setPixmap(QApplication::windowIcon().pixmap(48, 48));
-    image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto *label1 = new QLabel(QStringLiteral("Keywords:"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
-    m_edit1 = new QLineEdit(this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    label1->setBuddy(m_edit1);
+    auto *keywordsLabel = new QLabel(QStringLiteral("Keywords:"), this);
+    keywordsLabel->setObjectName(QStringLiteral("Label1"));
+    m_keywordsEdit = new QLineEdit(this);
+    m_keywordsEdit->setObjectName(QStringLiteral("Edit1"));
+    keywordsLabel->setBuddy(m_keywordsEdit);
 
-    m_radioButton1 = new QRadioButton(QStringLiteral("Any picture"), this);
-    m_radioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    m_radioButton2 = new QRadioButton(QStringLiteral("Thumbnails"), this);
-    m_radioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    m_radioButton2->setChecked(true);
+    m_anyPictureButton = new QRadioButton(QStringLiteral("Any picture"), this);
+    m_anyPictureButton->setObjectName(QStringLiteral("RadioButton1"));
+    m_thumbnailsButton = new QRadioButton(QStringLiteral("Thumbnails"), this);
+    m_thumbnailsButton->setObjectName(QStringLiteral("RadioButton2"));
+    m_thumbnailsButton->setChecked(true);
 
     const QStringList noteLines = {QStringLiteral("(If you want to get big pictures, you can click the"),
                                    QStringLiteral("popup menu item 'Get big size pictures' after  "),
@@ -47,45 +47,45 @@ SearchOptionDialog::SearchOptionDialog(Settings &settings, QWidget *parent)
         notes->addWidget(note);
     }
 
-    m_button1 = new QPushButton(QStringLiteral("&Start"), this);
-    m_button1->setObjectName(QStringLiteral("Button1"));
-    m_button1->setDefault(true);
-    m_button2 = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_button2->setObjectName(QStringLiteral("Button2"));
-    m_button3 = new QPushButton(QStringLiteral("&More options"), this);
-    m_button3->setObjectName(QStringLiteral("Button3"));
+    m_startButton = new QPushButton(QStringLiteral("&Start"), this);
+    m_startButton->setObjectName(QStringLiteral("Button1"));
+    m_startButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("Button2"));
+    m_moreOptionsButton = new QPushButton(QStringLiteral("&More options"), this);
+    m_moreOptionsButton->setObjectName(QStringLiteral("Button3"));
 
     auto *fields = new QVBoxLayout;
-    fields->addWidget(label1);
-    fields->addWidget(m_edit1);
-    fields->addWidget(m_radioButton1);
-    fields->addWidget(m_radioButton2);
+    fields->addWidget(keywordsLabel);
+    fields->addWidget(m_keywordsEdit);
+    fields->addWidget(m_anyPictureButton);
+    fields->addWidget(m_thumbnailsButton);
     fields->addLayout(notes);
     fields->addStretch(1);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(image1);
+    top->addWidget(icon);
     top->addLayout(fields, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(m_button1);
-    buttons->addWidget(m_button2);
-    buttons->addWidget(m_button3);
+    buttons->addWidget(m_startButton);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_moreOptionsButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    setTabOrder(m_edit1, m_radioButton1);
-    setTabOrder(m_radioButton1, m_radioButton2);
-    setTabOrder(m_radioButton2, m_button1);
-    setTabOrder(m_button1, m_button2);
-    setTabOrder(m_button2, m_button3);
+    setTabOrder(m_keywordsEdit, m_anyPictureButton);
+    setTabOrder(m_anyPictureButton, m_thumbnailsButton);
+    setTabOrder(m_thumbnailsButton, m_startButton);
+    setTabOrder(m_startButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_moreOptionsButton);
 
-    connect(m_button1, &QPushButton::clicked, this, &SearchOptionDialog::start);
-    connect(m_button2, &QPushButton::clicked, this, &SearchOptionDialog::reject);
-    connect(m_button3, &QPushButton::clicked, this, &SearchOptionDialog::moreOptionsRequested);
+    connect(m_startButton, &QPushButton::clicked, this, &SearchOptionDialog::start);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SearchOptionDialog::reject);
+    connect(m_moreOptionsButton, &QPushButton::clicked, this, &SearchOptionDialog::moreOptionsRequested);
 
     setFixedSize(sizeHint().expandedTo(QSize(395, 280)));
 }
@@ -93,7 +93,7 @@ SearchOptionDialog::SearchOptionDialog(Settings &settings, QWidget *parent)
 void SearchOptionDialog::start()
 {
     // The service reads "+" as the blank between keywords.
-    const QString keywords = QString(m_edit1->text()).replace(u' ', u'+');
+    const QString keywords = QString(m_keywordsEdit->text()).replace(u' ', u'+');
     m_settings.urlIncludeText = keywords;
     m_settings.max_level = 2;
     Q_EMIT started(m_settings.searchservice + keywords);

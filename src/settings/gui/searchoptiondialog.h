@@ -29,10 +29,10 @@ Q_SIGNALS:
 
 private:
     Settings &m_settings;
-    QLineEdit *m_edit1 = nullptr;
-    QRadioButton *m_radioButton1 = nullptr;
-    QRadioButton *m_radioButton2 = nullptr;
-    QPushButton *m_button1 = nullptr;
-    QPushButton *m_button2 = nullptr;
-    QPushButton *m_button3 = nullptr;
+    QLineEdit *m_keywordsEdit = nullptr;
+    QRadioButton *m_anyPictureButton = nullptr;
+    QRadioButton *m_thumbnailsButton = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_moreOptionsButton = nullptr;
 };

@@ -41,13 +41,13 @@ Q_SIGNALS:
 
 private:
     Settings &m_settings;
-    QLabel *m_label1 = nullptr;
-    QToolButton *m_speedButton1 = nullptr;
-    QPlainTextEdit *m_richEdit1 = nullptr;
-    QPushButton *m_button1 = nullptr;
-    QPushButton *m_button2 = nullptr;
-    QPushButton *m_button3 = nullptr;
-    QPushButton *m_button4 = nullptr;
+    QLabel *m_addressLabel = nullptr;
+    QToolButton *m_viewPageButton = nullptr;
+    QPlainTextEdit *m_editor = nullptr;
+    QPushButton *m_clipboardButton = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     QPushButton *m_helpButton = nullptr;
     QString m_helpFile;
 };
