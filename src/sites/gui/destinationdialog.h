@@ -6,11 +6,11 @@ class FavouriteStore;
 class FavouriteTree;
 
 // "Destination": the favourites folder a folder is moved into.
-class TDestination : public QDialog
+class DestinationDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TDestination(const FavouriteStore &store, QWidget *parent = nullptr);
+    explicit DestinationDialog(const FavouriteStore &store, QWidget *parent = nullptr);
 
     // The chosen folder; the root while no node is selected.
     QString folder() const { return m_folder; }

@@ -13,14 +13,14 @@ class QTreeWidgetItem;
 // "Organize": makes, moves and deletes favourites folders and deletes or
 // moves favourites. Every change is made on the disk at once; OK and Cancel
 // only close the window.
-class TFavorite : public QDialog
+class OrganizeFavouritesDialog : public QDialog
 {
     Q_OBJECT
 public:
     // The side the user clicked last; it outlives the dialog.
     enum class Side { Neither, Tree, List };
 
-    explicit TFavorite(const FavouriteStore &store, QWidget *parent = nullptr);
+    explicit OrganizeFavouritesDialog(const FavouriteStore &store, QWidget *parent = nullptr);
 
     FavouriteTree *tree() const { return m_treeView1; }
     FavouriteList *list() const { return m_listView1; }

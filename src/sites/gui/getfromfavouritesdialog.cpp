@@ -1,4 +1,4 @@
-#include "sites/gui/geturlform.h"
+#include "sites/gui/getfromfavouritesdialog.h"
 
 #include "sites/gui/favouritelist.h"
 #include "sites/gui/favouritetree.h"
@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TGeturlform::TGeturlform(const FavouriteStore &store, QWidget *parent) : QDialog(parent)
+GetFromFavouritesDialog::GetFromFavouritesDialog(const FavouriteStore &store, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TGeturlform"));
     setWindowTitle(QStringLiteral("Get from Favorites"));
@@ -29,7 +30,7 @@ TGeturlform::TGeturlform(const FavouriteStore &store, QWidget *parent) : QDialog
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
 
-    connect(m_treeView1, &QTreeWidget::currentItemChanged, this, &TGeturlform::nodeSelected);
+    connect(m_treeView1, &QTreeWidget::currentItemChanged, this, &GetFromFavouritesDialog::nodeSelected);
     connect(m_listView1, &QTreeWidget::itemSelectionChanged, this,
             [this] { m_button1->setEnabled(!m_listView1->selectedCaption().isEmpty()); });
     connect(m_listView1, &QTreeWidget::itemDoubleClicked, this, [this] {
@@ -57,7 +58,7 @@ TGeturlform::TGeturlform(const FavouriteStore &store, QWidget *parent) : QDialog
     m_treeView1->setCurrentItem(m_treeView1->root());
 }
 
-void TGeturlform::nodeSelected()
+void GetFromFavouritesDialog::nodeSelected()
 {
     QTreeWidgetItem *node = m_treeView1->currentItem();
     m_listView1->showFolder(m_treeView1->folderOf(node));
@@ -65,7 +66,7 @@ void TGeturlform::nodeSelected()
         m_button1->setEnabled(false);
 }
 
-bool TGeturlform::eventFilter(QObject *watched, QEvent *event)
+bool GetFromFavouritesDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // A click on the tree leaves no favourite chosen; one on the list
     // chooses the selected row.
@@ -78,7 +79,7 @@ bool TGeturlform::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TGeturlform::accept()
+void GetFromFavouritesDialog::accept()
 {
     m_caption = m_listView1->selectedCaption();
     if (m_caption.isEmpty())

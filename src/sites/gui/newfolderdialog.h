@@ -8,11 +8,11 @@ class QLineEdit;
 
 // "New Path": the name of a new favourites folder. OK with a name a folder
 // cannot have warns and stays open.
-class Tnewpath : public QDialog
+class NewFolderDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tnewpath(QWidget *parent = nullptr);
+    explicit NewFolderDialog(QWidget *parent = nullptr);
 
     QString name() const { return m_name; }
 

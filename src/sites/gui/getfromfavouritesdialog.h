@@ -9,11 +9,11 @@ class QPushButton;
 
 // "Get from Favorites": picks a favourite whose address goes into the
 // address box.
-class TGeturlform : public QDialog
+class GetFromFavouritesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TGeturlform(const FavouriteStore &store, QWidget *parent = nullptr);
+    explicit GetFromFavouritesDialog(const FavouriteStore &store, QWidget *parent = nullptr);
 
     FavouriteTree *tree() const { return m_treeView1; }
     FavouriteList *list() const { return m_listView1; }

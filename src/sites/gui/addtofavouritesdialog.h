@@ -8,12 +8,12 @@ class QLineEdit;
 
 // "Add To Favorites": saves a search's start address as a favourite, under a
 // name and in a folder the user picks.
-class TAddToFavorite : public QDialog
+class AddToFavouritesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TAddToFavorite(const FavouriteStore &store, const QString &searchName, const QString &address,
-                   QWidget *parent = nullptr);
+    AddToFavouritesDialog(const FavouriteStore &store, const QString &searchName, const QString &address,
+                          QWidget *parent = nullptr);
 
     FavouriteTree *tree() const { return m_treeView1; }
     QLineEdit *nameEdit() const { return m_edit1; }

@@ -1,4 +1,4 @@
-#include "sites/gui/newpath.h"
+#include "sites/gui/newfolderdialog.h"
 
 #include "sites/favouritestore.h"
 #include "sites/gui/favouritemessages.h"
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tnewpath::Tnewpath(QWidget *parent) : QDialog(parent)
+NewFolderDialog::NewFolderDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tnewpath"));
     setWindowTitle(QStringLiteral("New Path"));
@@ -37,7 +37,7 @@ Tnewpath::Tnewpath(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void Tnewpath::done(int result)
+void NewFolderDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
         const QString problem = FavouriteStore::folderNameProblem(m_edit1->text());
@@ -53,7 +53,7 @@ void Tnewpath::done(int result)
 
 bool askNewFolder(QWidget *parent, FavouriteTree &tree, const FavouriteStore &store)
 {
-    Tnewpath dialog(parent);
+    NewFolderDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QTreeWidgetItem *node = tree.currentItem() ? tree.currentItem() : tree.root();

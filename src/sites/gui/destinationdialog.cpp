@@ -1,4 +1,4 @@
-#include "sites/gui/destination.h"
+#include "sites/gui/destinationdialog.h"
 
 #include "sites/gui/favouritetree.h"
 
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDestination::TDestination(const FavouriteStore &store, QWidget *parent) : QDialog(parent)
+DestinationDialog::DestinationDialog(const FavouriteStore &store, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TDestination"));
     setWindowTitle(QStringLiteral("Destination"));
@@ -33,7 +33,7 @@ TDestination::TDestination(const FavouriteStore &store, QWidget *parent) : QDial
     m_treeView1->build();
 }
 
-void TDestination::accept()
+void DestinationDialog::accept()
 {
     m_folder = m_treeView1->selectedFolder();
     QDialog::accept();

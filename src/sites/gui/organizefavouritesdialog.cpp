@@ -1,11 +1,11 @@
-#include "sites/gui/favorite.h"
+#include "sites/gui/organizefavouritesdialog.h"
 
 #include "sites/favouritestore.h"
-#include "sites/gui/destination.h"
+#include "sites/gui/destinationdialog.h"
 #include "sites/gui/favouritelist.h"
 #include "sites/gui/favouritemessages.h"
 #include "sites/gui/favouritetree.h"
-#include "sites/gui/newpath.h"
+#include "sites/gui/newfolderdialog.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,9 +15,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TFavorite::Side TFavorite::s_lastSide = TFavorite::Side::Neither;
+OrganizeFavouritesDialog::Side OrganizeFavouritesDialog::s_lastSide = OrganizeFavouritesDialog::Side::Neither;
 
-TFavorite::TFavorite(const FavouriteStore &store, QWidget *parent) : QDialog(parent), m_store(store)
+OrganizeFavouritesDialog::OrganizeFavouritesDialog(const FavouriteStore &store, QWidget *parent)
+    : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("TFavorite"));
     setWindowTitle(QStringLiteral("Organize"));
@@ -56,11 +57,11 @@ TFavorite::TFavorite(const FavouriteStore &store, QWidget *parent) : QDialog(par
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newButton, &QPushButton::clicked, this, &TFavorite::newFolder);
-    connect(m_button4, &QPushButton::clicked, this, &TFavorite::moveTo);
-    connect(m_button5, &QPushButton::clicked, this, &TFavorite::deleteSelected);
-    connect(m_treeView1, &QTreeWidget::currentItemChanged, this, &TFavorite::nodeSelected);
-    connect(m_treeView1, &FavouriteTree::favouriteDropped, this, &TFavorite::favouriteDropped);
+    connect(newButton, &QPushButton::clicked, this, &OrganizeFavouritesDialog::newFolder);
+    connect(m_button4, &QPushButton::clicked, this, &OrganizeFavouritesDialog::moveTo);
+    connect(m_button5, &QPushButton::clicked, this, &OrganizeFavouritesDialog::deleteSelected);
+    connect(m_treeView1, &QTreeWidget::currentItemChanged, this, &OrganizeFavouritesDialog::nodeSelected);
+    connect(m_treeView1, &FavouriteTree::favouriteDropped, this, &OrganizeFavouritesDialog::favouriteDropped);
     // Keyboard moves count as clicks, so the buttons follow them too.
     connect(m_treeView1, &QTreeWidget::currentItemChanged, this, [this] {
         if (m_treeView1->hasFocus())
@@ -92,7 +93,7 @@ TFavorite::TFavorite(const FavouriteStore &store, QWidget *parent) : QDialog(par
     layout->addLayout(buttons);
 
     m_chooseDestination = [this](QString *folder) {
-        TDestination dialog(m_store, this);
+        DestinationDialog dialog(m_store, this);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *folder = dialog.folder();
@@ -103,7 +104,7 @@ TFavorite::TFavorite(const FavouriteStore &store, QWidget *parent) : QDialog(par
     m_treeView1->setCurrentItem(m_treeView1->root());
 }
 
-bool TFavorite::eventFilter(QObject *watched, QEvent *event)
+bool OrganizeFavouritesDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_treeView1->viewport())
@@ -114,14 +115,14 @@ bool TFavorite::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFavorite::nodeSelected()
+void OrganizeFavouritesDialog::nodeSelected()
 {
     QTreeWidgetItem *node = m_treeView1->currentItem();
     m_listView1->showFolder(m_treeView1->folderOf(node));
     m_treeView1->lookAhead(node);
 }
 
-void TFavorite::treeClicked()
+void OrganizeFavouritesDialog::treeClicked()
 {
     s_lastSide = Side::Tree;
     const bool root = m_treeView1->isRootSelected();
@@ -129,19 +130,19 @@ void TFavorite::treeClicked()
     m_button5->setEnabled(!root);
 }
 
-void TFavorite::listClicked()
+void OrganizeFavouritesDialog::listClicked()
 {
     s_lastSide = Side::List;
     m_button4->setEnabled(false);
     m_button5->setEnabled(!m_listView1->selectedCaption().isEmpty());
 }
 
-void TFavorite::newFolder()
+void OrganizeFavouritesDialog::newFolder()
 {
     askNewFolder(this, *m_treeView1, m_store);
 }
 
-void TFavorite::deleteSelected()
+void OrganizeFavouritesDialog::deleteSelected()
 {
     // Deleting asks nothing, and a failure is passed over.
     if (s_lastSide == Side::List) {
@@ -161,7 +162,7 @@ void TFavorite::deleteSelected()
     }
 }
 
-void TFavorite::moveTo()
+void OrganizeFavouritesDialog::moveTo()
 {
     QString destination;
     if (!m_chooseDestination(&destination))
@@ -193,7 +194,8 @@ void TFavorite::moveTo()
         m_treeView1->addFolder(target, name);
 }
 
-void TFavorite::favouriteDropped(const QString &fromFolder, const QString &caption, QTreeWidgetItem *target)
+void OrganizeFavouritesDialog::favouriteDropped(const QString &fromFolder, const QString &caption,
+                                                QTreeWidgetItem *target)
 {
     const FavouriteResult moved = m_store.moveFavourite(fromFolder, caption, m_treeView1->folderOf(target));
     if (!moved.ok) {
@@ -208,7 +210,7 @@ void TFavorite::favouriteDropped(const QString &fromFolder, const QString &capti
         delete row;
 }
 
-QTreeWidgetItem *TFavorite::nodeOf(const QString &folder) const
+QTreeWidgetItem *OrganizeFavouritesDialog::nodeOf(const QString &folder) const
 {
     QTreeWidgetItem *node = m_treeView1->root();
     if (folder.isEmpty())

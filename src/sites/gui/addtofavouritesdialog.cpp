@@ -1,9 +1,9 @@
-#include "sites/gui/addtofavorite.h"
+#include "sites/gui/addtofavouritesdialog.h"
 
 #include "sites/favouritestore.h"
 #include "sites/gui/favouritemessages.h"
 #include "sites/gui/favouritetree.h"
-#include "sites/gui/newpath.h"
+#include "sites/gui/newfolderdialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAddToFavorite::TAddToFavorite(const FavouriteStore &store, const QString &searchName, const QString &address,
-                               QWidget *parent)
+AddToFavouritesDialog::AddToFavouritesDialog(const FavouriteStore &store, const QString &searchName,
+                                             const QString &address, QWidget *parent)
     : QDialog(parent), m_store(store), m_address(address)
 {
     setObjectName(QStringLiteral("TAddToFavorite"));
@@ -42,7 +42,7 @@ TAddToFavorite::TAddToFavorite(const FavouriteStore &store, const QString &searc
     newButton->setObjectName(QStringLiteral("Button3"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(newButton, &QPushButton::clicked, this, &TAddToFavorite::newFolder);
+    connect(newButton, &QPushButton::clicked, this, &AddToFavouritesDialog::newFolder);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(nameLabel, 0, 0);
@@ -63,12 +63,12 @@ TAddToFavorite::TAddToFavorite(const FavouriteStore &store, const QString &searc
     m_edit1->setFocus();
 }
 
-void TAddToFavorite::newFolder()
+void AddToFavouritesDialog::newFolder()
 {
     askNewFolder(this, *m_treeView1, m_store);
 }
 
-void TAddToFavorite::accept()
+void AddToFavouritesDialog::accept()
 {
     // With no folder picked the favourite goes into the root "Favorites".
     const FavouriteResult saved =
