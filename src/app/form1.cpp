@@ -231,7 +231,7 @@ bool TForm1::formCreate(QString *error)
     m_displayBasket->setChecked(m_settings.bwindow);
     m_settings.optionsPage = 1;
     m_status->setPanelText(10, QString());
-    m_favourites = std::make_unique<FavouriteCommands>(m_folders.favorites, this);
+    m_favourites = std::make_unique<FavouriteCommands>(m_folders.favourites, this);
     m_siteCommands = new SiteCommands(m_folders.sites, this, this);
     m_siteCommands->setHistoryLimit(m_settings.sitehisnum);
     m_siteCommands->setReloadMenu(m_reload, m_reloadMenu);

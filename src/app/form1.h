@@ -61,7 +61,7 @@ public:
     SearchHistory &history() { return m_history; }
     AddressHistory &addressHistory() { return m_addressHistory; }
     SiteCommands *siteCommands() const { return m_siteCommands; }
-    QString favouritesFolder() const { return m_folders.favorites; }
+    QString favouritesFolder() const { return m_folders.favourites; }
     CrawlEngine *engine() const { return m_engine.get(); }
     CurrentSearch *search() const { return m_search.get(); }
     SearchHistoryWindow *treeform() const { return m_treeform; }

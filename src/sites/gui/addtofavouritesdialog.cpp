@@ -21,17 +21,17 @@ AddToFavouritesDialog::AddToFavouritesDialog(const FavouriteStore &store, const 
     setModal(true);
     resize(420, 360);
 
-    m_edit1 = new QLineEdit(searchName, this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_nameEdit = new QLineEdit(searchName, this);
+    m_nameEdit->setObjectName(QStringLiteral("Edit1"));
     auto *nameLabel = new QLabel(QStringLiteral("Name:"), this);
     nameLabel->setObjectName(QStringLiteral("Label1"));
-    nameLabel->setBuddy(m_edit1);
+    nameLabel->setBuddy(m_nameEdit);
     auto *folderLabel = new QLabel(QStringLiteral("Create to:"), this);
     folderLabel->setObjectName(QStringLiteral("Label2"));
-    m_treeView1 = new FavouriteTree(store, this);
-    folderLabel->setBuddy(m_treeView1);
-    connect(m_treeView1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { m_treeView1->lookAhead(item); });
+    m_folderTree = new FavouriteTree(store, this);
+    folderLabel->setBuddy(m_folderTree);
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { m_folderTree->lookAhead(item); });
 
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
@@ -46,9 +46,9 @@ AddToFavouritesDialog::AddToFavouritesDialog(const FavouriteStore &store, const 
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(nameLabel, 0, 0);
-    grid->addWidget(m_edit1, 0, 1);
+    grid->addWidget(m_nameEdit, 0, 1);
     grid->addWidget(folderLabel, 1, 0, Qt::AlignTop);
-    grid->addWidget(m_treeView1, 1, 1);
+    grid->addWidget(m_folderTree, 1, 1);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -58,25 +58,25 @@ AddToFavouritesDialog::AddToFavouritesDialog(const FavouriteStore &store, const 
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
-    m_treeView1->build();
-    m_edit1->selectAll();
-    m_edit1->setFocus();
+    m_folderTree->build();
+    m_nameEdit->selectAll();
+    m_nameEdit->setFocus();
 }
 
 void AddToFavouritesDialog::newFolder()
 {
-    askNewFolder(this, *m_treeView1, m_store);
+    askNewFolder(this, *m_folderTree, m_store);
 }
 
 void AddToFavouritesDialog::accept()
 {
     // With no folder picked the favourite goes into the root "Favorites".
     const FavouriteResult saved =
-        m_store.saveFavourite(m_treeView1->selectedFolder(), m_edit1->text(), m_address);
-    if (!saved.ok && FavouriteStore::cleanedFavouriteName(m_edit1->text()).isEmpty()) {
+        m_store.saveFavourite(m_folderTree->selectedFolder(), m_nameEdit->text(), m_address);
+    if (!saved.ok && FavouriteStore::cleanedFavouriteName(m_nameEdit->text()).isEmpty()) {
         // Nothing to save under: the user types a name and tries again.
         favouriteWarning(this, saved.message);
-        m_edit1->setFocus();
+        m_nameEdit->setFocus();
         return;
     }
     if (saved.ok)

@@ -15,8 +15,8 @@ public:
     AddToFavouritesDialog(const FavouriteStore &store, const QString &searchName, const QString &address,
                           QWidget *parent = nullptr);
 
-    FavouriteTree *tree() const { return m_treeView1; }
-    QLineEdit *nameEdit() const { return m_edit1; }
+    FavouriteTree *tree() const { return m_folderTree; }
+    QLineEdit *nameEdit() const { return m_nameEdit; }
     // The name the favourite was saved under, cleaned; empty until one is.
     QString savedName() const { return m_savedName; }
 
@@ -26,7 +26,7 @@ public:
 private:
     const FavouriteStore &m_store;
     QString m_address;
-    QLineEdit *m_edit1 = nullptr;
-    FavouriteTree *m_treeView1 = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    FavouriteTree *m_folderTree = nullptr;
     QString m_savedName;
 };

@@ -14,9 +14,9 @@ DestinationDialog::DestinationDialog(const FavouriteStore &store, QWidget *paren
     setModal(true);
     resize(300, 340);
 
-    m_treeView1 = new FavouriteTree(store, this);
-    connect(m_treeView1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *item) { m_treeView1->lookAhead(item); });
+    m_folderTree = new FavouriteTree(store, this);
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { m_folderTree->lookAhead(item); });
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
@@ -28,13 +28,13 @@ DestinationDialog::DestinationDialog(const FavouriteStore &store, QWidget *paren
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_treeView1, 1);
+    layout->addWidget(m_folderTree, 1);
     layout->addWidget(buttons);
-    m_treeView1->build();
+    m_folderTree->build();
 }
 
 void DestinationDialog::accept()
 {
-    m_folder = m_treeView1->selectedFolder();
+    m_folder = m_folderTree->selectedFolder();
     QDialog::accept();
 }

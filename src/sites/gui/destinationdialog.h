@@ -18,6 +18,6 @@ public:
     void accept() override;
 
 private:
-    FavouriteTree *m_treeView1 = nullptr;
+    FavouriteTree *m_folderTree = nullptr;
     QString m_folder;
 };

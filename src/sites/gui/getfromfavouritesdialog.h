@@ -15,8 +15,8 @@ class GetFromFavouritesDialog : public QDialog
 public:
     explicit GetFromFavouritesDialog(const FavouriteStore &store, QWidget *parent = nullptr);
 
-    FavouriteTree *tree() const { return m_treeView1; }
-    FavouriteList *list() const { return m_listView1; }
+    FavouriteTree *tree() const { return m_folderTree; }
+    FavouriteList *list() const { return m_favouriteList; }
     // The chosen favourite: its folder and caption.
     QString folder() const { return m_folder; }
     QString caption() const { return m_caption; }
@@ -29,9 +29,9 @@ protected:
 private:
     void nodeSelected();
 
-    FavouriteTree *m_treeView1 = nullptr;
-    FavouriteList *m_listView1 = nullptr;
-    QPushButton *m_button1 = nullptr;
+    FavouriteTree *m_folderTree = nullptr;
+    FavouriteList *m_favouriteList = nullptr;
+    QPushButton *m_okButton = nullptr;
     QString m_folder;
     QString m_caption;
 };

@@ -17,11 +17,11 @@ NewFolderDialog::NewFolderDialog(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    m_edit1 = new QLineEdit(this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setMinimumWidth(240);
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_nameEdit->setMinimumWidth(240);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Path Name:"), m_edit1);
+    form->addRow(QStringLiteral("Path Name:"), m_nameEdit);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -40,13 +40,13 @@ NewFolderDialog::NewFolderDialog(QWidget *parent) : QDialog(parent)
 void NewFolderDialog::done(int result)
 {
     if (result == QDialog::Accepted) {
-        const QString problem = FavouriteStore::folderNameProblem(m_edit1->text());
+        const QString problem = FavouriteStore::folderNameProblem(m_nameEdit->text());
         if (!problem.isEmpty()) {
             favouriteWarning(this, problem);
-            m_edit1->setFocus();
+            m_nameEdit->setFocus();
             return;
         }
-        m_name = m_edit1->text();
+        m_name = m_nameEdit->text();
     }
     QDialog::done(result);
 }

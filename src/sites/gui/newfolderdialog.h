@@ -19,7 +19,7 @@ public:
     void done(int result) override;
 
 private:
-    QLineEdit *m_edit1 = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
     QString m_name;
 };
 

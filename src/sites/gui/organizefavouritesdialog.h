@@ -22,10 +22,10 @@ public:
 
     explicit OrganizeFavouritesDialog(const FavouriteStore &store, QWidget *parent = nullptr);
 
-    FavouriteTree *tree() const { return m_treeView1; }
-    FavouriteList *list() const { return m_listView1; }
-    QPushButton *moveButton() const { return m_button4; }
-    QPushButton *deleteButton() const { return m_button5; }
+    FavouriteTree *tree() const { return m_folderTree; }
+    FavouriteList *list() const { return m_favouriteList; }
+    QPushButton *moveButton() const { return m_moveButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
     static Side lastSide() { return s_lastSide; }
 
     void newFolder();
@@ -48,10 +48,10 @@ private:
     QTreeWidgetItem *nodeOf(const QString &folder) const;
 
     const FavouriteStore &m_store;
-    FavouriteTree *m_treeView1 = nullptr;
-    FavouriteList *m_listView1 = nullptr;
-    QPushButton *m_button4 = nullptr;
-    QPushButton *m_button5 = nullptr;
+    FavouriteTree *m_folderTree = nullptr;
+    FavouriteList *m_favouriteList = nullptr;
+    QPushButton *m_moveButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
     std::function<bool(QString *)> m_chooseDestination;
 
     static Side s_lastSide;
