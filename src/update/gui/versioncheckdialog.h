@@ -12,11 +12,11 @@ class QPushButton;
 // soon as it shows and closes itself when the answer is in, has failed or
 // was cancelled. It is accepted only for an answer with a download address,
 // which answer() then holds.
-class TcheckForm5 : public QDialog
+class VersionCheckDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TcheckForm5(const QString &address, QWidget *parent = nullptr);
+    explicit VersionCheckDialog(const QString &address, QWidget *parent = nullptr);
 
     const VersionAnswer &answer() const { return m_check.answer(); }
     VersionCheck &check() { return m_check; }

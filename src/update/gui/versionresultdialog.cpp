@@ -1,4 +1,4 @@
-#include "update/gui/resultform.h"
+#include "update/gui/versionresultdialog.h"
 
 #include <QDesktopServices>
 #include <QFont>
@@ -20,7 +20,8 @@ QLabel *label(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-Tresultform::Tresultform(const VersionAnswer &answer, const QString &ownVersion, QWidget *parent)
+VersionResultDialog::VersionResultDialog(const VersionAnswer &answer, const QString &ownVersion,
+                                         QWidget *parent)
     : QDialog(parent), m_answer(answer)
 {
     setObjectName(QStringLiteral("Tresultform"));
@@ -36,11 +37,11 @@ Tresultform::Tresultform(const VersionAnswer &answer, const QString &ownVersion,
 
     auto *download = new QPushButton(QStringLiteral("&Download Now!"), this);
     download->setObjectName(QStringLiteral("Button1"));
-    connect(download, &QPushButton::clicked, this, &Tresultform::downloadNow);
+    connect(download, &QPushButton::clicked, this, &VersionResultDialog::downloadNow);
     auto *close = new QPushButton(this);
     close->setObjectName(QStringLiteral("Button2"));
     close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &Tresultform::reject);
+    connect(close, &QPushButton::clicked, this, &VersionResultDialog::reject);
 
     const bool same = answer.isSameVersion(ownVersion);
     pages->setCurrentIndex(same ? 0 : 1);
@@ -57,7 +58,7 @@ Tresultform::Tresultform(const VersionAnswer &answer, const QString &ownVersion,
     column->addLayout(buttons);
 }
 
-QWidget *Tresultform::makeSamePage()
+QWidget *VersionResultDialog::makeSamePage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
@@ -68,7 +69,7 @@ QWidget *Tresultform::makeSamePage()
     return page;
 }
 
-QWidget *Tresultform::makeNewPage()
+QWidget *VersionResultDialog::makeNewPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
@@ -96,7 +97,7 @@ QWidget *Tresultform::makeNewPage()
     return page;
 }
 
-void Tresultform::downloadNow()
+void VersionResultDialog::downloadNow()
 {
     const QUrl url = m_answer.downloadUrl();
     if (url.isValid())

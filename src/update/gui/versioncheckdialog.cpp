@@ -1,4 +1,4 @@
-#include "update/gui/checkform5.h"
+#include "update/gui/versioncheckdialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TcheckForm5::TcheckForm5(const QString &address, QWidget *parent) : QDialog(parent), m_address(address)
+VersionCheckDialog::VersionCheckDialog(const QString &address, QWidget *parent)
+    : QDialog(parent), m_address(address)
 {
     setObjectName(QStringLiteral("TcheckForm5"));
     setWindowTitle(QStringLiteral("Check the latest version "));
@@ -15,8 +16,8 @@ TcheckForm5::TcheckForm5(const QString &address, QWidget *parent) : QDialog(pare
     setModal(true);
 
     auto *column = new QVBoxLayout(this);
-    auto *label1 = new QLabel(QStringLiteral("Checking the latest information on server ."), this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    auto *explanation = new QLabel(QStringLiteral("Checking the latest information on server ."), this);
+    explanation->setObjectName(QStringLiteral("Label1"));
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Label2"));
     m_progress = new QProgressBar(this);
@@ -26,23 +27,23 @@ TcheckForm5::TcheckForm5(const QString &address, QWidget *parent) : QDialog(pare
     m_progress->setMinimumWidth(300);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button1"));
-    connect(cancel, &QPushButton::clicked, this, &TcheckForm5::reject);
+    connect(cancel, &QPushButton::clicked, this, &VersionCheckDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    column->addWidget(label1);
+    column->addWidget(explanation);
     column->addWidget(m_status);
     column->addWidget(m_progress);
     column->addLayout(buttons);
 
     connect(&m_check, &VersionCheck::receiving, this,
             [this] { m_status->setText(QStringLiteral("receiving data from server..")); });
-    connect(&m_check, &VersionCheck::progressChanged, this, &TcheckForm5::showProgress);
-    connect(&m_check, &VersionCheck::finished, this, &TcheckForm5::checkFinished);
+    connect(&m_check, &VersionCheck::progressChanged, this, &VersionCheckDialog::showProgress);
+    connect(&m_check, &VersionCheck::finished, this, &VersionCheckDialog::checkFinished);
 }
 
-void TcheckForm5::showEvent(QShowEvent *event)
+void VersionCheckDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_started)
@@ -55,7 +56,7 @@ void TcheckForm5::showEvent(QShowEvent *event)
     });
 }
 
-void TcheckForm5::showProgress(int percent)
+void VersionCheckDialog::showProgress(int percent)
 {
     // No announced length, no percentage: the bar shows that something is
     // coming instead of a number made up.
@@ -67,7 +68,7 @@ void TcheckForm5::showProgress(int percent)
     m_progress->setValue(percent);
 }
 
-void TcheckForm5::checkFinished(bool ok)
+void VersionCheckDialog::checkFinished(bool ok)
 {
     if (ok)
         accept();
@@ -75,7 +76,7 @@ void TcheckForm5::checkFinished(bool ok)
         QDialog::reject();
 }
 
-void TcheckForm5::reject()
+void VersionCheckDialog::reject()
 {
     // Cancel, Escape and the close box end the request; its end closes the window.
     if (m_check.isRunning())

@@ -9,11 +9,11 @@ class QPushButton;
 // "Version Information": the server has the version we run (page 1, one
 // button "&Ok"), or another one (page 2 with its version and date, and
 // "&Download Now!" opening its address in the web browser).
-class Tresultform : public QDialog
+class VersionResultDialog : public QDialog
 {
     Q_OBJECT
 public:
-    Tresultform(const VersionAnswer &answer, const QString &ownVersion, QWidget *parent = nullptr);
+    VersionResultDialog(const VersionAnswer &answer, const QString &ownVersion, QWidget *parent = nullptr);
 
 private:
     QWidget *makeSamePage();

@@ -1,4 +1,4 @@
-#include "update/gui/form6.h"
+#include "update/gui/aboutdialog.h"
 
 #include "store/currentsearch.h"
 #include "update/programversion.h"
@@ -40,7 +40,7 @@ const char *const LegalNotice[] = {
 
 } // namespace
 
-TForm6::TForm6(const QString &homePage, QWidget *parent) : QDialog(parent), m_homePage(homePage)
+AboutDialog::AboutDialog(const QString &homePage, QWidget *parent) : QDialog(parent), m_homePage(homePage)
 {
     setObjectName(QStringLiteral("TForm6"));
     setWindowTitle(QStringLiteral("About"));
@@ -79,7 +79,7 @@ TForm6::TForm6(const QString &homePage, QWidget *parent) : QDialog(parent), m_ho
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TForm6::accept);
+    connect(ok, &QPushButton::clicked, this, &AboutDialog::accept);
 
     auto *versionRow = new QHBoxLayout;
     versionRow->addWidget(version);
@@ -117,7 +117,7 @@ TForm6::TForm6(const QString &homePage, QWidget *parent) : QDialog(parent), m_ho
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-bool TForm6::eventFilter(QObject *watched, QEvent *event)
+bool AboutDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_link && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -6,11 +6,11 @@ class QLabel;
 
 // "About": the program's name and version, the maker's home page (a click
 // opens it in the web browser) and our legal notice.
-class TForm6 : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TForm6(const QString &homePage, QWidget *parent = nullptr);
+    AboutDialog(const QString &homePage, QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
