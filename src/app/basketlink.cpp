@@ -1,9 +1,9 @@
 #include "app/basketlink.h"
 
 #include "app/form1.h"
+#include "basket/basketwindow.h"
+#include "basket/downloaddialog.h"
 #include "basket/droptarget.h"
-#include "basket/form555.h"
-#include "basket/mybasket.h"
 #include "settings/droppedtext.h"
 
 #include "platform/settingsstore.h"
@@ -37,14 +37,14 @@ QPoint besideBasket(const QRect &basket, const QSize &dialog, const QRect &scree
 
 BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form)
 {
-    m_basket = std::make_unique<Tmybasket>();
+    m_basket = std::make_unique<BasketWindow>();
     m_basket->setPopupMenu(popup);
     m_basket->setWindowIcon(form.windowIcon());
-    connect(m_basket.get(), &Tmybasket::textDropped, this, &BasketLink::basketDrop);
-    connect(m_basket.get(), &Tmybasket::mainWindowRequested, this, &BasketLink::showMainWindow);
+    connect(m_basket.get(), &BasketWindow::textDropped, this, &BasketLink::basketDrop);
+    connect(m_basket.get(), &BasketWindow::mainWindowRequested, this, &BasketLink::showMainWindow);
     // Ready while the start commands are; busy (and refusing drops) while a search runs.
     m_basket->setReady(form.commands().isOn(CommandGroup::Run));
-    form.commands().follow(CommandGroup::Run, [basket = QPointer<Tmybasket>(m_basket.get())](bool on) {
+    form.commands().follow(CommandGroup::Run, [basket = QPointer<BasketWindow>(m_basket.get())](bool on) {
         if (basket)
             basket->setReady(on);
     });
@@ -67,7 +67,7 @@ BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form
         const QPoint stored(store.value(QStringLiteral("basketleft")).toInt(&xOk),
                             store.value(QStringLiteral("baskettop")).toInt(&yOk));
         if (xOk && yOk &&
-            QGuiApplication::screenAt(stored + QPoint(Tmybasket::Side / 2, Tmybasket::Side / 2))) {
+            QGuiApplication::screenAt(stored + QPoint(BasketWindow::Side / 2, BasketWindow::Side / 2))) {
             m_basket->move(stored);
             m_placedByUser = true;
         }
@@ -76,7 +76,7 @@ BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form
         placeFreely();
         form.installEventFilter(this);
     }
-    connect(m_basket.get(), &Tmybasket::movedByUser, this, &BasketLink::rememberPlace);
+    connect(m_basket.get(), &BasketWindow::movedByUser, this, &BasketLink::rememberPlace);
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(300);
     connect(&m_saveTimer, &QTimer::timeout, this, &BasketLink::savePlace);
@@ -100,7 +100,7 @@ void BasketLink::placeFreely()
     if (!screen)
         return;
     const QRect window = m_form.isVisible() ? m_form.frameGeometry() : QRect();
-    m_basket->move(Tmybasket::freePlace(screen->availableGeometry(), window, m_form.freeToolBarRoom()));
+    m_basket->move(BasketWindow::freePlace(screen->availableGeometry(), window, m_form.freeToolBarRoom()));
 }
 
 void BasketLink::rememberPlace(const QPoint &at)
@@ -153,12 +153,12 @@ void BasketLink::basketDrop(const QString &text)
 
 void BasketLink::openDownloadDialog(const QString &address)
 {
-    const int cascade = int(m_basket->findChildren<TForm555 *>().size());
-    auto *dialog = new TForm555(address, m_basket.get());
+    const int cascade = int(m_basket->findChildren<DownloadDialog *>().size());
+    auto *dialog = new DownloadDialog(address, m_basket.get());
     // Its Ok starts a search, so it is off while one runs, like the start commands.
     m_form.commands().join(CommandGroup::Run, dialog->okButton());
     // The search starts once the dialog has gone, from the event loop.
-    connect(dialog, &TForm555::downloadChosen, this, &BasketLink::download, Qt::QueuedConnection);
+    connect(dialog, &DownloadDialog::downloadChosen, this, &BasketLink::download, Qt::QueuedConnection);
     dialog->adjustSize();
     if (const QScreen *screen = m_basket->screen())
         dialog->move(besideBasket(m_basket->frameGeometry(), dialog->frameGeometry().size(),

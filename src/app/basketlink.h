@@ -7,7 +7,7 @@
 
 class QMenu;
 class TForm1;
-class Tmybasket;
+class BasketWindow;
 
 // Ties the drop places to the main window: the URL basket (its look follows
 // the run group, its drops open Download dialogs or set the keyword
@@ -20,7 +20,7 @@ public:
     BasketLink(TForm1 &form, QMenu *popup);
     ~BasketLink() override;
 
-    Tmybasket *basket() const { return m_basket.get(); }
+    BasketWindow *basket() const { return m_basket.get(); }
     void setBasketShown(bool on);
     void setMarkShown(bool on);
 
@@ -40,7 +40,7 @@ private:
     void showMainWindow();
 
     TForm1 &m_form;
-    std::unique_ptr<Tmybasket> m_basket;
+    std::unique_ptr<BasketWindow> m_basket;
     bool m_placedByUser = false;
     QPoint m_place;
     QTimer m_saveTimer;

@@ -11,7 +11,7 @@ class QMenu;
 // The URL basket: a small picture that floats above every window, without a
 // frame or a task-bar entry, for dropping links and text from the web browser.
 // Ready (no search runs) it takes drops; busy it shows so and refuses them.
-class Tmybasket : public QWidget
+class BasketWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -23,8 +23,8 @@ public:
     // which opens in the middle of the window.
     static QPoint freePlace(const QRect &screen, const QRect &mainWindow, const QRect &toolRowRoom);
 
-    Tmybasket();
-    ~Tmybasket() override;
+    BasketWindow();
+    ~BasketWindow() override;
 
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
     void setReady(bool ready);

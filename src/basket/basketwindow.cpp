@@ -1,4 +1,4 @@
-#include "basket/mybasket.h"
+#include "basket/basketwindow.h"
 
 #include "app/appicons.h"
 #include "basket/droptarget.h"
@@ -21,7 +21,7 @@ QPixmap picture(const char *name, const QSize &size)
 
 } // namespace
 
-Tmybasket::Tmybasket() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+BasketWindow::BasketWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Tmybasket"));
     setWindowTitle(QStringLiteral("Snapdredge basket"));
@@ -55,15 +55,15 @@ Tmybasket::Tmybasket() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Q
 
     m_target = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction | Qt::LinkAction, this);
     m_target->attach(m_panel1);
-    connect(m_target, &DropTarget::dropped, this, &Tmybasket::textDropped);
+    connect(m_target, &DropTarget::dropped, this, &BasketWindow::textDropped);
 }
 
-Tmybasket::~Tmybasket()
+BasketWindow::~BasketWindow()
 {
     m_target->detach();
 }
 
-QPoint Tmybasket::freePlace(const QRect &screen, const QRect &mainWindow, const QRect &toolRowRoom)
+QPoint BasketWindow::freePlace(const QRect &screen, const QRect &mainWindow, const QRect &toolRowRoom)
 {
     constexpr int Margin = 8;
     const QRect inside = screen.adjusted(Margin, Margin, -Margin - Side + 1, -Margin - Side + 1);
@@ -79,7 +79,7 @@ QPoint Tmybasket::freePlace(const QRect &screen, const QRect &mainWindow, const 
     return inside.bottomRight();
 }
 
-void Tmybasket::setReady(bool ready)
+void BasketWindow::setReady(bool ready)
 {
     m_ready = ready;
     m_image1->setVisible(ready);
@@ -90,17 +90,17 @@ void Tmybasket::setReady(bool ready)
         m_target->detach();
 }
 
-void Tmybasket::setMarkShown(bool on)
+void BasketWindow::setMarkShown(bool on)
 {
     m_image2->setVisible(on);
 }
 
-bool Tmybasket::isMarkShown() const
+bool BasketWindow::isMarkShown() const
 {
     return !m_image2->isHidden();
 }
 
-void Tmybasket::mousePressEvent(QMouseEvent *event)
+void BasketWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -111,7 +111,7 @@ void Tmybasket::mousePressEvent(QMouseEvent *event)
     m_movingByHand = false;
 }
 
-void Tmybasket::mouseMoveEvent(QMouseEvent *event)
+void BasketWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_pressed || !(event->buttons() & Qt::LeftButton))
         return;
@@ -135,7 +135,7 @@ void Tmybasket::mouseMoveEvent(QMouseEvent *event)
     m_pressAt = now;
 }
 
-void Tmybasket::mouseReleaseEvent(QMouseEvent *event)
+void BasketWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressed = false;
@@ -144,21 +144,21 @@ void Tmybasket::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void Tmybasket::moveEvent(QMoveEvent *event)
+void BasketWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     if (m_userMove)
         Q_EMIT movedByUser(pos());
 }
 
-void Tmybasket::mouseDoubleClickEvent(QMouseEvent *event)
+void BasketWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The ready picture's double click; a busy basket has other things on show.
     if (event->button() == Qt::LeftButton && m_ready)
         Q_EMIT mainWindowRequested();
 }
 
-void Tmybasket::contextMenuEvent(QContextMenuEvent *event)
+void BasketWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     if (m_popup)
         m_popup->popup(event->globalPos());

@@ -8,11 +8,11 @@ class QRadioButton;
 // "Download": what to fetch from an address dropped on the basket. Each one
 // carries its own address; several may be open at once, and each closes
 // itself (and is deleted) when a button is pressed.
-class TForm555 : public QDialog
+class DownloadDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm555(const QString &address, QWidget *parent = nullptr);
+    explicit DownloadDialog(const QString &address, QWidget *parent = nullptr);
 
     QString address() const { return m_address; }
     QPushButton *okButton() const { return m_ok; }

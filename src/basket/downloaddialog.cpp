@@ -1,4 +1,4 @@
-#include "basket/form555.h"
+#include "basket/downloaddialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TForm555::TForm555(const QString &address, QWidget *parent) : QDialog(parent), m_address(address)
+DownloadDialog::DownloadDialog(const QString &address, QWidget *parent) : QDialog(parent), m_address(address)
 {
     setObjectName(QStringLiteral("TForm555"));
     setWindowTitle(QStringLiteral("Download"));
@@ -15,12 +15,12 @@ TForm555::TForm555(const QString &address, QWidget *parent) : QDialog(parent), m
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    auto *address1 = new QLabel(this);
-    address1->setObjectName(QStringLiteral("Label1"));
-    address1->setTextFormat(Qt::PlainText);
-    address1->setText(address);
-    address1->setToolTip(address);
-    address1->setMaximumWidth(360);
+    auto *addressLabel = new QLabel(this);
+    addressLabel->setObjectName(QStringLiteral("Label1"));
+    addressLabel->setTextFormat(Qt::PlainText);
+    addressLabel->setText(address);
+    addressLabel->setToolTip(address);
+    addressLabel->setMaximumWidth(360);
 
     auto *pictures = new QGroupBox(QStringLiteral(" Pictures "), this);
     pictures->setObjectName(QStringLiteral("GroupBox1"));
@@ -36,22 +36,22 @@ TForm555::TForm555(const QString &address, QWidget *parent) : QDialog(parent), m
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &TForm555::okClicked);
+    connect(m_ok, &QPushButton::clicked, this, &DownloadDialog::okClicked);
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Button2"));
-    connect(cancel, &QPushButton::clicked, this, &TForm555::close);
+    connect(cancel, &QPushButton::clicked, this, &DownloadDialog::close);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     auto *column = new QVBoxLayout(this);
-    column->addWidget(address1);
+    column->addWidget(addressLabel);
     column->addWidget(pictures);
     column->addLayout(buttons);
 }
 
-void TForm555::okClicked()
+void DownloadDialog::okClicked()
 {
     const bool thumbnailsOnly = m_thumbnails->isChecked();
     close();
