@@ -30,31 +30,31 @@ BasketWindow::BasketWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHi
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Side, Side);
 
-    m_panel1 = new QFrame(this);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_panel1->setLineWidth(1);
-    m_panel1->setGeometry(0, 0, Side, Side);
-    const QRect inside = m_panel1->contentsRect();
-    m_image1 = new QLabel(m_panel1);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setGeometry(inside);
-    m_image1->setPixmap(picture("basket-ready", inside.size()));
-    m_image3 = new QLabel(m_panel1);
-    m_image3->setObjectName(QStringLiteral("Image3"));
-    m_image3->setGeometry(inside);
-    m_image3->setPixmap(picture("basket-busy", inside.size()));
-    m_image3->hide();
-    m_image2 = new QLabel(m_panel1);
-    m_image2->setObjectName(QStringLiteral("Image2"));
-    m_image2->setGeometry(15, 24, 17, 9);
-    m_image2->setPixmap(picture("basket-mark", QSize(17, 9)));
-    m_image2->hide();
-    for (QLabel *image : {m_image1, m_image3, m_image2})
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("Panel1"));
+    m_frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_frame->setLineWidth(1);
+    m_frame->setGeometry(0, 0, Side, Side);
+    const QRect inside = m_frame->contentsRect();
+    m_readyPicture = new QLabel(m_frame);
+    m_readyPicture->setObjectName(QStringLiteral("Image1"));
+    m_readyPicture->setGeometry(inside);
+    m_readyPicture->setPixmap(picture("basket-ready", inside.size()));
+    m_busyPicture = new QLabel(m_frame);
+    m_busyPicture->setObjectName(QStringLiteral("Image3"));
+    m_busyPicture->setGeometry(inside);
+    m_busyPicture->setPixmap(picture("basket-busy", inside.size()));
+    m_busyPicture->hide();
+    m_substringsMark = new QLabel(m_frame);
+    m_substringsMark->setObjectName(QStringLiteral("Image2"));
+    m_substringsMark->setGeometry(15, 24, 17, 9);
+    m_substringsMark->setPixmap(picture("basket-mark", QSize(17, 9)));
+    m_substringsMark->hide();
+    for (QLabel *image : {m_readyPicture, m_busyPicture, m_substringsMark})
         image->setToolTip(QStringLiteral("Drop a link or text here"));
 
     m_target = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction | Qt::LinkAction, this);
-    m_target->attach(m_panel1);
+    m_target->attach(m_frame);
     connect(m_target, &DropTarget::dropped, this, &BasketWindow::textDropped);
 }
 
@@ -82,22 +82,22 @@ QPoint BasketWindow::freePlace(const QRect &screen, const QRect &mainWindow, con
 void BasketWindow::setReady(bool ready)
 {
     m_ready = ready;
-    m_image1->setVisible(ready);
-    m_image3->setVisible(!ready);
+    m_readyPicture->setVisible(ready);
+    m_busyPicture->setVisible(!ready);
     if (ready)
-        m_target->attach(m_panel1);
+        m_target->attach(m_frame);
     else
         m_target->detach();
 }
 
 void BasketWindow::setMarkShown(bool on)
 {
-    m_image2->setVisible(on);
+    m_substringsMark->setVisible(on);
 }
 
 bool BasketWindow::isMarkShown() const
 {
-    return !m_image2->isHidden();
+    return !m_substringsMark->isHidden();
 }
 
 void BasketWindow::mousePressEvent(QMouseEvent *event)

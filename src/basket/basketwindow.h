@@ -48,10 +48,11 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
-    QFrame *m_panel1 = nullptr;
-    QLabel *m_image1 = nullptr; // ready
-    QLabel *m_image3 = nullptr; // busy
-    QLabel *m_image2 = nullptr; // substrings are set
+    QFrame *m_frame = nullptr;
+    QLabel *m_readyPicture = nullptr;
+    QLabel *m_busyPicture = nullptr;
+    // Shown while keyword substrings are set.
+    QLabel *m_substringsMark = nullptr;
     QMenu *m_popup = nullptr;
     DropTarget *m_target = nullptr;
     bool m_ready = true;
