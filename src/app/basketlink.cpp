@@ -1,6 +1,6 @@
 #include "app/basketlink.h"
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "basket/basketwindow.h"
 #include "basket/downloaddialog.h"
 #include "basket/droptarget.h"
@@ -35,7 +35,7 @@ QPoint besideBasket(const QRect &basket, const QSize &dialog, const QRect &scree
 
 } // namespace
 
-BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form)
+BasketLink::BasketLink(MainWindow &form, QMenu *popup) : QObject(&form), m_form(form)
 {
     m_basket = std::make_unique<BasketWindow>();
     m_basket->setPopupMenu(popup);

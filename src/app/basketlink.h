@@ -6,7 +6,7 @@
 #include <memory>
 
 class QMenu;
-class TForm1;
+class MainWindow;
 class BasketWindow;
 
 // Ties the drop places to the main window: the URL basket (its look follows
@@ -17,7 +17,7 @@ class BasketLink : public QObject
 {
     Q_OBJECT
 public:
-    BasketLink(TForm1 &form, QMenu *popup);
+    BasketLink(MainWindow &form, QMenu *popup);
     ~BasketLink() override;
 
     BasketWindow *basket() const { return m_basket.get(); }
@@ -39,7 +39,7 @@ private:
     void setDroppedSubstrings(const QString &text);
     void showMainWindow();
 
-    TForm1 &m_form;
+    MainWindow &m_form;
     std::unique_ptr<BasketWindow> m_basket;
     bool m_placedByUser = false;
     QPoint m_place;

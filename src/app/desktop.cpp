@@ -1,7 +1,7 @@
 #include "app/desktop.h"
 
 #include "app/appicons.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "store/currentsearch.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ int runDesktop(int argc, char **argv)
     // The desktop entry's name: the task bar finds the program's icon and name by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(SNAPDREDGE_APP_ID));
 
-    TForm1 form;
+    MainWindow form;
     QString error;
     if (!form.formCreate(&error)) {
         // Without its working folders the program could keep no search.
@@ -25,7 +25,7 @@ int runDesktop(int argc, char **argv)
         return 1;
     }
     form.createToolWindows();
-    QObject::connect(&form, &TForm1::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&form, &MainWindow::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // Maximized where a window manager does that; filling the screen where none does.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         form.setGeometry(screen->availableGeometry());

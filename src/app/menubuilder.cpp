@@ -2,7 +2,7 @@
 
 #include "app/appicons.h"
 #include "app/commandstates.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,7 +19,7 @@ QString text(const char *s)
 
 } // namespace
 
-MenuBuilder::MenuBuilder(TForm1 &form, CommandStates &commands) : m_form(form), m_commands(commands) {}
+MenuBuilder::MenuBuilder(MainWindow &form, CommandStates &commands) : m_form(form), m_commands(commands) {}
 
 void MenuBuilder::addPlace(QWidget *place)
 {

@@ -4,7 +4,7 @@
 // the basket's look and refusal while a search runs.
 
 #include "app/basketlink.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "basket/basketwindow.h"
 #include "basket/downloaddialog.h"
 #include "crawl/crawlengine.h"
@@ -73,7 +73,7 @@ class TestBasket : public QObject
 
     TestEnv m_env;
     HttpTestServer m_server;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     MessageBoxAnswerer m_boxes;
 
     BasketWindow *basket() const { return m_form->basketLink()->basket(); }

@@ -2,7 +2,7 @@
 // main window's commands with the mouse, over a favourites tree in a
 // temporary home.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
 #include "sites/favouritestore.h"
@@ -117,7 +117,7 @@ private:
     }
 
     std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QString m_root;
 };
 

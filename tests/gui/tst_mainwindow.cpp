@@ -2,7 +2,7 @@
 // the local test server, with the message boxes answered and read.
 
 #include "app/appicons.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
 #include "crawl/crawlengine.h"
@@ -45,7 +45,7 @@ constexpr int RunTimeout = 60000;
 struct Desktop
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     MessageBoxAnswerer boxes;
 
     bool open() { return openMainWindow(form); }
@@ -256,7 +256,7 @@ void TestMainWindow::workingFolderCannotBeMade()
     QFile blocker(env.dataHome() + QStringLiteral("/Brelmark"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TForm1 form;
+    MainWindow form;
     QString error;
     QVERIFY(!form.formCreate(&error));
     QCOMPARE(error, QStringLiteral("Cannot create ") + env.dataHome() + QStringLiteral("/Brelmark"));
@@ -505,7 +505,7 @@ void TestMainWindow::closeAsksAndWritesBack()
     // A change to the open search since its record was written survives the exit.
     d.form->settings().subdirectory = QStringLiteral("changed");
     d.form->search()->setModified(true);
-    QSignalSpy exited(d.form.get(), &TForm1::exited);
+    QSignalSpy exited(d.form.get(), &MainWindow::exited);
     d.boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(d.form->close());
     QCOMPARE(exited.size(), 1);
@@ -809,7 +809,7 @@ void TestMainWindow::viewStateIsTheTicks()
 {
     Desktop d;
     QVERIFY(d.open());
-    TForm1 &f = *d.form;
+    MainWindow &f = *d.form;
     QVERIFY(f.trackLatest() && f.picturePreview() && f.pictureWindowShown() && f.progressOnStatusBar() &&
             f.thumbnailView());
 

@@ -2,7 +2,7 @@
 // settings file, edited, applied with "&Ok" or the "Max" label, or dropped
 // with "&Cancel"; and the main window's start that asks it first.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
@@ -678,7 +678,7 @@ void TestOptionsDialog::keyboard()
 void TestOptionsDialog::startAsksFirst()
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     form->settings().isshowoption = true;
     form->addressBox()->setEditText(QStringLiteral("http://127.0.0.1:9/"));
@@ -715,7 +715,7 @@ void TestOptionsDialog::startAsksFirst()
 void TestOptionsDialog::menuAndToolButtonOpenIt()
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     int width = 60;
     QTimer timer;
@@ -780,7 +780,7 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
 {
     TestEnv env;
     QVERIFY(writeSearch(env, 25));
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     auto *tree = form->findChild<HistoryTreeView *>(QStringLiteral("TreeView1"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},

@@ -2,7 +2,7 @@
 // a private working folder, opened from the history, paged, ordered, ticked
 // and thinned out; and a live search filling it.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
@@ -109,7 +109,7 @@ struct SearchFixture
 struct Desktop
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     MessageBoxAnswerer boxes;
     QString pictures;
 
@@ -792,7 +792,7 @@ void TestPictureList::userSelectionShowsPicture()
     // Once, for the row finally selected, after the old row's unselection.
     QTRY_COMPARE(displays.size(), 1);
     QCOMPARE(displays.first().first().toString(), d.model()->pictureRow(3).path());
-    QCOMPARE(d.form->activePane(), TForm1::Pane::PictureList);
+    QCOMPARE(d.form->activePane(), MainWindow::Pane::PictureList);
     // Not a thumbnails search: Delete on, the tick commands off.
     QVERIFY(d.action("Delete1")->isEnabled());
     QVERIFY(!d.action("Select1")->isEnabled());
@@ -845,7 +845,7 @@ void TestPictureList::openingASearchLeavesTheHistoryActive()
     QVERIFY(d.form->trackLatest());
     QCOMPARE(d.list()->selectedIndex(), 0);
     QVERIFY(d.tree()->hasFocus());
-    QCOMPARE(d.form->activePane(), TForm1::Pane::HistoryTree);
+    QCOMPARE(d.form->activePane(), MainWindow::Pane::HistoryTree);
 
     d.boxes.setAnswer(QMessageBox::Cancel);
     d.typeMenu(Qt::Key_E, Qt::Key_D);
@@ -857,7 +857,7 @@ void TestPictureList::openingASearchLeavesTheHistoryActive()
     // Clicking into the list makes it the pane Delete acts on; the question
     // then names the picture.
     d.clickCell(2);
-    QCOMPARE(d.form->activePane(), TForm1::Pane::PictureList);
+    QCOMPARE(d.form->activePane(), MainWindow::Pane::PictureList);
     d.typeMenu(Qt::Key_E, Qt::Key_D);
     QCOMPARE(d.boxes.last().text,
              QStringLiteral("Delete the picture pic02.jpg?\nIts file is removed from the disk."));

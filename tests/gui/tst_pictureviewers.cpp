@@ -1,7 +1,7 @@
 // The Picture window, its zoom view and the full-screen viewer, driven by the
 // names of their widgets, with real picture files in a temporary folder.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "openmainwindow.h"
 #include "store/searchdatabase.h"
 #include "support/picturefixtures.h"
@@ -892,7 +892,7 @@ void TestPictureViewers::fullScreenCloses()
 void TestPictureViewers::mainWindowPictureWindow()
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     PictureWindow *picture = form->image2form();
     QVERIFY(picture);
@@ -945,7 +945,7 @@ void TestPictureViewers::mainWindowBestFit()
     QFETCH(QString, command);
     TestEnv env;
     Pictures pictures;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     ImageEnView *view = form->image2form()->view();
     QSignalSpy loaded(view, &ImageEnView::fileLoaded);
@@ -969,7 +969,7 @@ void TestPictureViewers::mainWindowShowsSavedPictures()
 {
     TestEnv env;
     Pictures pictures;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     PictureWindow *picture = form->image2form();
     ImageEnView *view = picture->view();

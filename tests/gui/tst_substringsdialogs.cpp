@@ -1,7 +1,7 @@
 // The Substrings editor and Search Option, driven through the main window as a
 // user would: by the menu, the URL bar's mark and the keyboard.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
@@ -43,7 +43,7 @@ class TestSubstringsDialogs : public QObject
     Q_OBJECT
 
     TestEnv m_env;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     UrlRecorder m_recorder;
 
     template <typename T> T *find(QObject *in, const char *name) const

@@ -2,7 +2,7 @@
 // menus: the version check against a local server, its two result pages, the
 // About box, help and home page, and the companion programs' messages.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
 #include "platform/settingsstore.h"
@@ -97,7 +97,7 @@ class TestUpdate : public QObject
 
     TestEnv m_env;
     HttpTestServer m_server;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     MessageBoxAnswerer m_boxes;
     UrlRecorder m_recorder;
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
     void companions()
     {
         // No sightfinder/ beside the program's folder here.
-        QSignalSpy exited(m_form.get(), &TForm1::exited);
+        QSignalSpy exited(m_form.get(), &MainWindow::exited);
         action("Searchintheworld1")->trigger();
         QCOMPARE(m_boxes.texts(), QStringList{"Sightfinder does not exist."});
         QCOMPARE(m_boxes.last().icon, QMessageBox::Warning);

@@ -3,7 +3,7 @@
 // screen of thumbnails, the time until the page is listed, the longest time
 // the GUI thread stayed away from its event loop, and the same for paging on.
 // Usage: sd_viewbench FOLDER [COUNT] [PAGE]   (XDG homes are made in FOLDER)
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "store/currentsearch.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
                         {{stateIcon(0, StateFinished), QStringLiteral("Photos")}});
     }
 
-    TForm1 form;
+    MainWindow form;
     QString error;
     if (!form.formCreate(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

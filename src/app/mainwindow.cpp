@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include "app/appicons.h"
 #include "app/basketlink.h"
@@ -54,7 +54,7 @@ constexpr int UrlBarPanelHeight = 25;
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     // No show/hide menu of tool windows here either; the View menu has them.
@@ -63,10 +63,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     buildCommands();
     m_paneTracker = new PaneTracker(this, this);
-    connect(m_paneTracker, &PaneTracker::chosen, this, &TForm1::onPaneChosen);
+    connect(m_paneTracker, &PaneTracker::chosen, this, &MainWindow::onPaneChosen);
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // Input may still arrive while the widgets go; the panes must not be
     // switched on a window that is half gone.
@@ -84,7 +84,7 @@ TForm1::~TForm1()
     m_listviewForm = nullptr;
 }
 
-void TForm1::buildLayout()
+void MainWindow::buildLayout()
 {
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel1"));
@@ -124,7 +124,7 @@ void TForm1::buildLayout()
     // only in letter case must not be completed into, nor swapped in when
     // the box is left or Return pressed (the box matches by its completer).
     m_comboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    connect(m_comboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TForm1::startFromAddressBox);
+    connect(m_comboBox1->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::startFromAddressBox);
     m_comboBox1->setToolTip(QStringLiteral("The URL of the website you want to access"));
     m_panel8->installEventFilter(this);
     urlRow->addWidget(m_panel8, 1);
@@ -173,7 +173,7 @@ void TForm1::buildLayout()
     setStatusBar(m_status);
 }
 
-void TForm1::buildCommands()
+void MainWindow::buildCommands()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -184,7 +184,7 @@ void TForm1::buildCommands()
 
     const auto action = [&builder](const char *name) {
         QAction *a = builder.action(QString::fromLatin1(name));
-        Q_ASSERT_X(a, "TForm1::buildCommands", name);
+        Q_ASSERT_X(a, "MainWindow::buildCommands", name);
         return a;
     };
     m_standardButtons = action("Standardbuttons1");
@@ -209,7 +209,7 @@ void TForm1::buildCommands()
     m_toolButton17 = builder.button(QStringLiteral("ToolButton17"));
 }
 
-bool TForm1::formCreate(QString *error)
+bool MainWindow::formCreate(QString *error)
 {
     m_settings.png = true;
     if (!WorkingFolders::build(m_folders, error))
@@ -222,7 +222,7 @@ bool TForm1::formCreate(QString *error)
     m_search = std::make_unique<CurrentSearch>(m_settings, m_folders, m_history, *this);
     m_engine = std::make_unique<CrawlEngine>(*m_search, *this);
     m_engine->setAddressHistory(&m_addressHistory);
-    connect(&m_addressHistory, &AddressHistory::changed, this, &TForm1::showAddressHistory);
+    connect(&m_addressHistory, &AddressHistory::changed, this, &MainWindow::showAddressHistory);
 
     m_exitWithoutAsking = false;
     m_progressEntry->setChecked(true);
@@ -276,7 +276,7 @@ bool TForm1::formCreate(QString *error)
     return true;
 }
 
-void TForm1::createToolWindows()
+void MainWindow::createToolWindows()
 {
     m_treeform = new SearchHistoryWindow(m_history, *m_search, m_panel5);
     m_treeform->setPopupMenu(m_popupMenu2);
@@ -304,7 +304,7 @@ void TForm1::createToolWindows()
     m_basketLink = new BasketLink(*this, m_basketMenu);
 }
 
-QRect TForm1::freeToolBarRoom() const
+QRect MainWindow::freeToolBarRoom() const
 {
     if (!m_panel2->isVisible())
         return {};
@@ -317,7 +317,7 @@ QRect TForm1::freeToolBarRoom() const
     return QRect(m_panel2->mapToGlobal(room.topLeft()), room.size());
 }
 
-void TForm1::layoutUrlBar()
+void MainWindow::layoutUrlBar()
 {
     const int labelWidth = m_label1->sizeHint().width();
     const int h = m_panel8->height();
@@ -327,7 +327,7 @@ void TForm1::layoutUrlBar()
                              std::max(0, m_panel8->width() - labelWidth - 50), comboHeight);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel8 && event->type() == QEvent::Resize)
         layoutUrlBar();
@@ -347,7 +347,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Command states by pane ----
 
-void TForm1::onPaneChosen(Pane pane)
+void MainWindow::onPaneChosen(Pane pane)
 {
     if (!m_created)
         return;
@@ -365,14 +365,14 @@ void TForm1::onPaneChosen(Pane pane)
     }
 }
 
-void TForm1::historyActivated()
+void MainWindow::historyActivated()
 {
     m_commands.setSelection(false);
     m_commands.set(CommandGroup::Delete, true);
     m_activePane = Pane::HistoryTree;
 }
 
-void TForm1::mainWindowActivated()
+void MainWindow::mainWindowActivated()
 {
     m_commands.setSelection(false);
     m_commands.set(CommandGroup::Delete, false);
@@ -381,7 +381,7 @@ void TForm1::mainWindowActivated()
 
 // ---- Commands ----
 
-void TForm1::startFromAddressBox()
+void MainWindow::startFromAddressBox()
 {
     // Return starts what the start button did last, once nothing runs.
     if (!m_commands.isOn(CommandGroup::Run))
@@ -392,7 +392,7 @@ void TForm1::startFromAddressBox()
         getAnyPicture();
 }
 
-void TForm1::getAnyPicture()
+void MainWindow::getAnyPicture()
 {
     if (!m_engine)
         return;
@@ -406,7 +406,7 @@ void TForm1::getAnyPicture()
                                   m_settings.urlhisnum);
 }
 
-void TForm1::getThumbnails()
+void MainWindow::getThumbnails()
 {
     if (!m_engine)
         return;
@@ -415,26 +415,26 @@ void TForm1::getThumbnails()
         m_engine->getThumbnails(m_comboBox1->currentText());
 }
 
-void TForm1::getBigPictures()
+void MainWindow::getBigPictures()
 {
     if (m_engine)
         m_engine->getBigPictures(m_comboBox1->currentText());
 }
 
-void TForm1::stopRun()
+void MainWindow::stopRun()
 {
     if (m_engine)
         m_engine->stop();
 }
 
-void TForm1::continueRun()
+void MainWindow::continueRun()
 {
     // Continue resumes the search selected in the history, and only a search.
     if (m_engine && m_history.selected() >= 0)
         m_engine->continueRun();
 }
 
-void TForm1::deleteCommand()
+void MainWindow::deleteCommand()
 {
     if (!m_engine)
         return;
@@ -457,14 +457,14 @@ void TForm1::deleteCommand()
     }
 }
 
-void TForm1::deleteKey()
+void MainWindow::deleteKey()
 {
     // The key does what Edit > Delete would, and only when it is offered.
     if (m_commands.isOn(CommandGroup::Delete) || (m_engine && m_engine->isRunning()))
         deleteCommand();
 }
 
-void TForm1::togglePanel(QWidget *panel, int &rememberedHeight, QAction *entry)
+void MainWindow::togglePanel(QWidget *panel, int &rememberedHeight, QAction *entry)
 {
     if (!panel->isHidden() && panel->height() != 0) {
         rememberedHeight = panel->height();
@@ -478,28 +478,28 @@ void TForm1::togglePanel(QWidget *panel, int &rememberedHeight, QAction *entry)
     }
 }
 
-void TForm1::toggleStandardButtons()
+void MainWindow::toggleStandardButtons()
 {
     togglePanel(m_panel2, m_panel2Height, m_standardButtons);
 }
 
-void TForm1::toggleUrlBar()
+void MainWindow::toggleUrlBar()
 {
     togglePanel(m_panel4, m_panel4Height, m_urlBar);
 }
 
-void TForm1::toggleStatusBar()
+void MainWindow::toggleStatusBar()
 {
     togglePanel(m_status, m_statusHeight, m_statusBarEntry);
 }
 
-void TForm1::toggleProgressOnStatusBar()
+void MainWindow::toggleProgressOnStatusBar()
 {
     if (m_engine)
         m_engine->setProgressOnStatusBar(progressOnStatusBar());
 }
 
-void TForm1::togglePictureWindow()
+void MainWindow::togglePictureWindow()
 {
     if (!m_image2form) {
         m_whenDownloading->setChecked(m_pictureEntry->isChecked());
@@ -524,7 +524,7 @@ void TForm1::togglePictureWindow()
         m_image2form->showPictureFile(path);
 }
 
-void TForm1::toggleHistoryWindow()
+void MainWindow::toggleHistoryWindow()
 {
     if (!m_treeform)
         return;
@@ -542,7 +542,7 @@ void TForm1::toggleHistoryWindow()
     m_treeform->show();
 }
 
-void TForm1::toggleDisplayBasket()
+void MainWindow::toggleDisplayBasket()
 {
     // The check mark has already flipped; the basket and its own entry follow it.
     m_settings.bwindow = m_displayBasket->isChecked();
@@ -552,13 +552,13 @@ void TForm1::toggleDisplayBasket()
     saveWindowSettings();
 }
 
-void TForm1::toggleBasketWindow()
+void MainWindow::toggleBasketWindow()
 {
     // The basket's own entry runs the View menu's toggle, so both ticks agree.
     m_displayBasket->trigger();
 }
 
-void TForm1::openPictureFolder()
+void MainWindow::openPictureFolder()
 {
     const QString folder = selectedPictureFolder();
     if (folder.isEmpty() || !QDir(folder).exists())
@@ -566,32 +566,32 @@ void TForm1::openPictureFolder()
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-bool TForm1::trackLatest() const
+bool MainWindow::trackLatest() const
 {
     return m_trackEntry->isChecked();
 }
 
-bool TForm1::picturePreview() const
+bool MainWindow::picturePreview() const
 {
     return m_whenDownloading->isChecked();
 }
 
-bool TForm1::pictureWindowShown() const
+bool MainWindow::pictureWindowShown() const
 {
     return m_pictureEntry->isChecked();
 }
 
-bool TForm1::progressOnStatusBar() const
+bool MainWindow::progressOnStatusBar() const
 {
     return m_progressEntry->isChecked();
 }
 
-bool TForm1::thumbnailView() const
+bool MainWindow::thumbnailView() const
 {
     return m_thumbsEntry->isChecked();
 }
 
-void TForm1::setViewStyle(bool thumbnails)
+void MainWindow::setViewStyle(bool thumbnails)
 {
     m_toolButton16->setChecked(thumbnails);
     m_toolButton17->setChecked(!thumbnails);
@@ -601,21 +601,21 @@ void TForm1::setViewStyle(bool thumbnails)
         m_listviewForm->showThumbnails(thumbnails);
 }
 
-void TForm1::showThumbs()
+void MainWindow::showThumbs()
 {
     m_settings.a1 = true;
     setViewStyle(true);
     saveWindowSettings();
 }
 
-void TForm1::showList()
+void MainWindow::showList()
 {
     m_settings.a1 = false;
     setViewStyle(false);
     saveWindowSettings();
 }
 
-void TForm1::setWallpaper(const QString &style)
+void MainWindow::setWallpaper(const QString &style)
 {
     if (pictureListRowCount() == 0)
         return;
@@ -635,19 +635,19 @@ void TForm1::setWallpaper(const QString &style)
         showError(problem);
 }
 
-void TForm1::openHelpContents()
+void MainWindow::openHelpContents()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
 }
 
-void TForm1::runOptionsDialog()
+void MainWindow::runOptionsDialog()
 {
     OptionsDialog dialog(m_settings, m_folders.working, this);
-    connect(&dialog, &OptionsDialog::applied, this, &TForm1::repageAfterOptions);
+    connect(&dialog, &OptionsDialog::applied, this, &MainWindow::repageAfterOptions);
     dialog.exec();
 }
 
-void TForm1::repageAfterOptions()
+void MainWindow::repageAfterOptions()
 {
     if (!m_listviewForm || !m_search || m_search->state().name.isEmpty())
         return;
@@ -656,19 +656,19 @@ void TForm1::repageAfterOptions()
     m_listviewForm->showPage(PictureListWindow::Page::First);
 }
 
-void TForm1::openOptions()
+void MainWindow::openOptions()
 {
     runOptionsDialog();
     if (m_listviewForm)
         m_listviewForm->applyThumbnailSize();
 }
 
-void TForm1::openMoreOptions()
+void MainWindow::openMoreOptions()
 {
     runOptionsDialog();
 }
 
-bool TForm1::askBeforeDownload()
+bool MainWindow::askBeforeDownload()
 {
     if (!m_settings.isshowoption)
         return true;
@@ -676,22 +676,22 @@ bool TForm1::askBeforeDownload()
     return OptionsDialog::okAnswer() == 1;
 }
 
-void TForm1::openHomePage()
+void MainWindow::openHomePage()
 {
     m_update->openHomePage();
 }
 
-void TForm1::checkLatestVersion()
+void MainWindow::checkLatestVersion()
 {
     m_update->checkLatestVersion();
 }
 
-void TForm1::showAbout()
+void MainWindow::showAbout()
 {
     m_update->showAbout();
 }
 
-void TForm1::startSightfinder()
+void MainWindow::startSightfinder()
 {
     if (!m_update->startSightfinder())
         return;
@@ -700,14 +700,14 @@ void TForm1::startSightfinder()
     close();
 }
 
-void TForm1::startNewsreaper()
+void MainWindow::startNewsreaper()
 {
     m_update->startNewsreaper();
 }
 
 // ---- Favourites and the site ----
 
-void TForm1::addFavourite()
+void MainWindow::addFavourite()
 {
     const OpenSearchState &state = m_search->state();
     // The favourite's name becomes the search's name, as the user typed it.
@@ -715,18 +715,18 @@ void TForm1::addFavourite()
         m_search->state().name = *name;
 }
 
-void TForm1::organizeFavourites()
+void MainWindow::organizeFavourites()
 {
     m_favourites->organize();
 }
 
-void TForm1::getFromFavourites()
+void MainWindow::getFromFavourites()
 {
     if (const auto address = m_favourites->chooseAddress())
         setAddressText(*address);
 }
 
-void TForm1::showFailures()
+void MainWindow::showFailures()
 {
     if (m_search->node() < 0) {
         showWarning(QStringLiteral("Open a search first: its addresses not saved are listed."));
@@ -736,17 +736,17 @@ void TForm1::showFailures()
     dialog.exec();
 }
 
-void TForm1::saveSite()
+void MainWindow::saveSite()
 {
     m_siteCommands->save();
 }
 
-void TForm1::saveSiteAs()
+void MainWindow::saveSiteAs()
 {
     m_siteCommands->saveAs();
 }
 
-void TForm1::saveWindowSettings()
+void MainWindow::saveWindowSettings()
 {
     SettingsStore store;
     m_settings.saveWindowSettings(store);
@@ -754,7 +754,7 @@ void TForm1::saveWindowSettings()
 
 // ---- The Substrings editor and Search Option ----
 
-void TForm1::createDialogs()
+void MainWindow::createDialogs()
 {
     m_form75 = new SearchOptionDialog(m_settings, this);
     connect(m_form75, &SearchOptionDialog::started, this, [this](const QString &address) {
@@ -763,14 +763,14 @@ void TForm1::createDialogs()
     });
     connect(m_form75, &SearchOptionDialog::cancelled, this, [this] { m_engine->setKeywordSearch(false); });
     // "&More options" opens the Options dialog; the picture grid keeps its size.
-    connect(m_form75, &SearchOptionDialog::moreOptionsRequested, this, &TForm1::openMoreOptions);
+    connect(m_form75, &SearchOptionDialog::moreOptionsRequested, this, &MainWindow::openMoreOptions);
 
     m_form3 = new SubstringsDialog(m_settings, this);
     m_form3->setHelpFile(helpPage(QStringLiteral("substring.html")));
-    connect(m_form3, &SubstringsDialog::substringsApplied, this, &TForm1::refreshSubstringMark);
+    connect(m_form3, &SubstringsDialog::substringsApplied, this, &MainWindow::refreshSubstringMark);
 }
 
-void TForm1::openSubstringsEditor()
+void MainWindow::openSubstringsEditor()
 {
     if (!m_form3)
         return;
@@ -778,26 +778,26 @@ void TForm1::openSubstringsEditor()
     m_form3->exec();
 }
 
-void TForm1::openSearchOption()
+void MainWindow::openSearchOption()
 {
     if (m_form75)
         m_form75->exec();
 }
 
-void TForm1::showBasketSubstringMark(bool on)
+void MainWindow::showBasketSubstringMark(bool on)
 {
     if (m_basketLink)
         m_basketLink->setMarkShown(on);
 }
 
-void TForm1::refreshSubstringMark()
+void MainWindow::refreshSubstringMark()
 {
     m_substringMark = !m_settings.substringsText.isEmpty();
     m_image4->setPixmap(m_substringMark ? m_image5 : m_image6);
     showBasketSubstringMark(m_substringMark);
 }
 
-void TForm1::clearSubstrings()
+void MainWindow::clearSubstrings()
 {
     m_settings.clearSubstrings();
     refreshSubstringMark();
@@ -805,7 +805,7 @@ void TForm1::clearSubstrings()
 
 // ---- Close ----
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_created) {
         event->accept();
@@ -827,7 +827,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     Q_EMIT exited();
 }
 
-void TForm1::runExitSteps(bool writeBack)
+void MainWindow::runExitSteps(bool writeBack)
 {
     if (writeBack)
         m_search->writeBack();
@@ -858,27 +858,27 @@ void TForm1::runExitSteps(bool writeBack)
 
 // ---- CrawlHost ----
 
-void TForm1::setStatus(int icon, const QString &text)
+void MainWindow::setStatus(int icon, const QString &text)
 {
     m_status->setStatus(icon, text);
 }
 
-void TForm1::showCounters(const QString &text)
+void MainWindow::showCounters(const QString &text)
 {
     m_status->setPanelText(1, text);
 }
 
-void TForm1::showSpeed(const QString &text)
+void MainWindow::showSpeed(const QString &text)
 {
     m_status->setPanelText(10, text);
 }
 
-void TForm1::showTimes(const QString &text)
+void MainWindow::showTimes(const QString &text)
 {
     m_status->setPanelText(11, text);
 }
 
-void TForm1::setSlotGauge(int slot, GaugeColor color, bool visible, const QString &hint)
+void MainWindow::setSlotGauge(int slot, GaugeColor color, bool visible, const QString &hint)
 {
     SlotGauge *gauge = m_status->gauge(slot);
     if (!gauge)
@@ -894,7 +894,7 @@ void TForm1::setSlotGauge(int slot, GaugeColor color, bool visible, const QStrin
     gauge->setShown(true);
 }
 
-void TForm1::setSlotProgress(int slot, GaugeColor color, int percent)
+void MainWindow::setSlotProgress(int slot, GaugeColor color, int percent)
 {
     SlotGauge *gauge = m_status->gauge(slot);
     if (!gauge)
@@ -903,12 +903,12 @@ void TForm1::setSlotProgress(int slot, GaugeColor color, int percent)
     gauge->setPercent(std::clamp(percent, 0, 100));
 }
 
-void TForm1::setCaption(const QString &caption)
+void MainWindow::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
 }
 
-void TForm1::showAddressHistory()
+void MainWindow::showAddressHistory()
 {
     // Refilling the list would replace the edit text; what the user typed stays.
     const QString typed = m_comboBox1->currentText();
@@ -921,36 +921,36 @@ void TForm1::showAddressHistory()
     m_comboBox1->setEditText(typed);
 }
 
-void TForm1::setAddressText(const QString &address)
+void MainWindow::setAddressText(const QString &address)
 {
     m_comboBox1->setEditText(address);
 }
 
-void TForm1::setCommandGroup(CommandGroup group, bool on)
+void MainWindow::setCommandGroup(CommandGroup group, bool on)
 {
     m_commands.set(group, on);
 }
 
-void TForm1::pictureSaved(const PictureRow &row, int rowCount)
+void MainWindow::pictureSaved(const PictureRow &row, int rowCount)
 {
     previewSavedPicture(row.path());
     if (m_listviewForm)
         m_listviewForm->addSavedPicture(row, rowCount);
 }
 
-void TForm1::clearViews()
+void MainWindow::clearViews()
 {
     if (m_listviewForm)
         m_listviewForm->clearViews();
 }
 
-void TForm1::clearPictureViewer()
+void MainWindow::clearPictureViewer()
 {
     if (m_image2form)
         m_image2form->blankPicture();
 }
 
-void TForm1::searchOpened()
+void MainWindow::searchOpened()
 {
     showSpeed(QString());
     refreshSubstringMark();
@@ -959,7 +959,7 @@ void TForm1::searchOpened()
         m_listviewForm->searchOpened();
 }
 
-void TForm1::setCheckBoxMode(bool on)
+void MainWindow::setCheckBoxMode(bool on)
 {
     if (!m_listviewForm)
         return;
@@ -970,38 +970,38 @@ void TForm1::setCheckBoxMode(bool on)
         pictureListActivated();
 }
 
-void TForm1::substringsChanged()
+void MainWindow::substringsChanged()
 {
     refreshSubstringMark();
 }
 
-bool TForm1::showMessage(int icon, const QString &text, bool yesNo)
+bool MainWindow::showMessage(int icon, const QString &text, bool yesNo)
 {
     return programMessage(this, QMessageBox::Icon(icon), text,
                           yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok) == QMessageBox::Yes;
 }
 
-bool TForm1::askYesNo(const QString &text)
+bool MainWindow::askYesNo(const QString &text)
 {
     return showMessage(QMessageBox::Question, text, true);
 }
 
-void TForm1::showWarning(const QString &text)
+void MainWindow::showWarning(const QString &text)
 {
     showMessage(QMessageBox::Warning, text, false);
 }
 
-void TForm1::showError(const QString &text)
+void MainWindow::showError(const QString &text)
 {
     showMessage(QMessageBox::Critical, text, false);
 }
 
-SearchDeletion TForm1::askDeleteSearch(const QString &name, int pictures, bool picturesToo)
+SearchDeletion MainWindow::askDeleteSearch(const QString &name, int pictures, bool picturesToo)
 {
     return askToDeleteSearch(this, name, pictures, picturesToo);
 }
 
-void TForm1::runFinished(bool stopped)
+void MainWindow::runFinished(bool stopped)
 {
     // A speed is of a run going on; the last second's would stay for good.
     showSpeed(QString());
@@ -1013,14 +1013,14 @@ void TForm1::runFinished(bool stopped)
 
 // ---- Picture list ----
 
-void TForm1::createPictureList()
+void MainWindow::createPictureList()
 {
     m_listviewForm = new PictureListWindow(*m_search, m_panel5);
     m_listviewForm->setPopupMenu(m_popupMenu2);
     m_listviewForm->setViewQueries([this] { return trackLatest(); }, [this] { return picturePreview(); });
-    connect(m_listviewForm, &PictureListWindow::displayRequested, this, &TForm1::showPictureRequested);
-    connect(m_listviewForm, &PictureListWindow::fullScreenRequested, this, &TForm1::openFullScreen);
-    connect(m_listviewForm, &PictureListWindow::deleteRequested, this, &TForm1::deleteKey);
+    connect(m_listviewForm, &PictureListWindow::displayRequested, this, &MainWindow::showPictureRequested);
+    connect(m_listviewForm, &PictureListWindow::fullScreenRequested, this, &MainWindow::openFullScreen);
+    connect(m_listviewForm, &PictureListWindow::deleteRequested, this, &MainWindow::deleteKey);
     connect(m_treeform->tree(), &HistoryTreeView::pictureDroppedOnDeleted, m_listviewForm,
             &PictureListWindow::deleteDroppedRow);
     if (m_settings.lwidth > 0 && m_settings.lheight > 0)
@@ -1035,7 +1035,7 @@ void TForm1::createPictureList()
     m_listviewForm->show();
 }
 
-void TForm1::pictureListActivated()
+void MainWindow::pictureListActivated()
 {
     m_activePane = Pane::PictureList;
     const bool ticks = m_listviewForm->checkBoxMode();
@@ -1043,62 +1043,62 @@ void TForm1::pictureListActivated()
     m_commands.set(CommandGroup::Delete, !ticks);
 }
 
-QString TForm1::selectedPicturePath() const
+QString MainWindow::selectedPicturePath() const
 {
     return m_listviewForm ? m_listviewForm->selectedPicturePath() : QString();
 }
 
-QString TForm1::selectedPictureFolder() const
+QString MainWindow::selectedPictureFolder() const
 {
     return m_listviewForm ? m_listviewForm->selectedPictureFolder() : QString();
 }
 
-int TForm1::pictureListRowCount() const
+int MainWindow::pictureListRowCount() const
 {
     return m_listviewForm ? m_listviewForm->rowCount() : 0;
 }
 
-QStringList TForm1::pagePicturePaths() const
+QStringList MainWindow::pagePicturePaths() const
 {
     return m_listviewForm ? m_listviewForm->pagePicturePaths() : QStringList();
 }
 
-int TForm1::selectedPictureIndex() const
+int MainWindow::selectedPictureIndex() const
 {
     return m_listviewForm ? m_listviewForm->selectedIndex() : -1;
 }
 
-void TForm1::selectPicture()
+void MainWindow::selectPicture()
 {
     if (m_activePane == Pane::PictureList && m_listviewForm)
         m_listviewForm->tickSelected(true);
 }
 
-void TForm1::unselectPicture()
+void MainWindow::unselectPicture()
 {
     if (m_activePane == Pane::PictureList && m_listviewForm)
         m_listviewForm->tickSelected(false);
 }
 
-void TForm1::selectAllPictures()
+void MainWindow::selectAllPictures()
 {
     if (m_listviewForm)
         m_listviewForm->tickAll(true);
 }
 
-void TForm1::unselectAllPictures()
+void MainWindow::unselectAllPictures()
 {
     if (m_listviewForm)
         m_listviewForm->tickAll(false);
 }
 
-void TForm1::selectSameWebDirectory()
+void MainWindow::selectSameWebDirectory()
 {
     if (m_listviewForm)
         m_listviewForm->tickSameWebDirectory(true);
 }
 
-void TForm1::unselectSameWebDirectory()
+void MainWindow::unselectSameWebDirectory()
 {
     if (m_listviewForm)
         m_listviewForm->tickSameWebDirectory(false);
@@ -1106,7 +1106,7 @@ void TForm1::unselectSameWebDirectory()
 
 // ---- The Picture window and the full-screen viewer ----
 
-void TForm1::createPictureWindow()
+void MainWindow::createPictureWindow()
 {
     m_image2form = new PictureWindow(m_panel5);
     connect(m_image2form, &PictureWindow::closedByUser, this, [this] { m_pictureEntry->setChecked(false); });
@@ -1121,7 +1121,7 @@ void TForm1::createPictureWindow()
     m_image2form->show();
 }
 
-void TForm1::storePictureWindowGeometry()
+void MainWindow::storePictureWindowGeometry()
 {
     if (!m_image2form)
         return;
@@ -1132,13 +1132,13 @@ void TForm1::storePictureWindowGeometry()
     m_settings.pwidth = g.width();
 }
 
-void TForm1::showPictureRequested(const QString &path)
+void MainWindow::showPictureRequested(const QString &path)
 {
     if (m_image2form)
         m_image2form->showPictureFile(path);
 }
 
-void TForm1::previewSavedPicture(const QString &path)
+void MainWindow::previewSavedPicture(const QString &path)
 {
     // Every saved picture goes to the Picture window, shown or not, whatever
     // the list selects; the window keeps the pace down to what it can decode.
@@ -1146,13 +1146,13 @@ void TForm1::previewSavedPicture(const QString &path)
         m_image2form->previewPicture(path);
 }
 
-void TForm1::fitPicture()
+void MainWindow::fitPicture()
 {
     if (m_image2form)
         m_image2form->fitPicture();
 }
 
-void TForm1::openFullScreen()
+void MainWindow::openFullScreen()
 {
     const QStringList paths = pagePicturePaths();
     const int index = selectedPictureIndex();

@@ -37,15 +37,15 @@ class UpdateCommands;
 // The main window: menus, tool bar, URL bar, the dock area of the tool
 // windows and the status bar. It is the crawl engine's front end: the engine
 // decides, and shows and asks everything through the CrawlHost calls here.
-class TForm1 : public QMainWindow, public CrawlHost
+class MainWindow : public QMainWindow, public CrawlHost
 {
     Q_OBJECT
 public:
     // Where the Edit commands act: the pane the user last worked in.
     using Pane = ActivePane;
 
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The start-up steps: working folders, settings, the engine and the
     // initial state of every command. Returns false with the message when the
