@@ -17,7 +17,7 @@ class BasketLink : public QObject
 {
     Q_OBJECT
 public:
-    BasketLink(MainWindow &form, QMenu *popup);
+    BasketLink(MainWindow &window, QMenu *popup);
     ~BasketLink() override;
 
     BasketWindow *basket() const { return m_basket.get(); }
@@ -39,7 +39,7 @@ private:
     void setDroppedSubstrings(const QString &text);
     void showMainWindow();
 
-    MainWindow &m_form;
+    MainWindow &m_window;
     std::unique_ptr<BasketWindow> m_basket;
     bool m_placedByUser = false;
     QPoint m_place;

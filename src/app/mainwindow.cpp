@@ -77,11 +77,11 @@ MainWindow::~MainWindow()
     delete m_basketLink;
     m_basketLink = nullptr;
     // The history window holds a reference to the engine; it goes first.
-    delete m_treeform;
-    m_treeform = nullptr;
+    delete m_historyWindow;
+    m_historyWindow = nullptr;
     // The picture list holds the open search, which goes before the children.
-    delete m_listviewForm;
-    m_listviewForm = nullptr;
+    delete m_pictureListWindow;
+    m_pictureListWindow = nullptr;
 }
 
 void MainWindow::buildLayout()
@@ -92,81 +92,81 @@ void MainWindow::buildLayout()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_panel2 = new QWidget(central);
-    m_panel2->setObjectName(QStringLiteral("Panel2"));
-    m_panel2->setFixedHeight(ToolBarPanelHeight);
-    auto *toolRow = new QHBoxLayout(m_panel2);
+    m_toolBarPanel = new QWidget(central);
+    m_toolBarPanel->setObjectName(QStringLiteral("Panel2"));
+    m_toolBarPanel->setFixedHeight(ToolBarPanelHeight);
+    auto *toolRow = new QHBoxLayout(m_toolBarPanel);
     toolRow->setContentsMargins(0, 0, 0, 0);
-    m_toolBar1 = new QToolBar(m_panel2);
-    m_toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setFloatable(false);
-    m_toolBar1->setIconSize(QSize(32, 32));
-    toolRow->addWidget(m_toolBar1);
+    m_toolBar = new QToolBar(m_toolBarPanel);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(32, 32));
+    toolRow->addWidget(m_toolBar);
 
-    m_panel4 = new QFrame(central);
-    m_panel4->setObjectName(QStringLiteral("Panel4"));
-    m_panel4->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    auto *urlRow = new QHBoxLayout(m_panel4);
+    m_urlBarPanel = new QFrame(central);
+    m_urlBarPanel->setObjectName(QStringLiteral("Panel4"));
+    m_urlBarPanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto *urlRow = new QHBoxLayout(m_urlBarPanel);
     urlRow->setContentsMargins(1, 1, 1, 1);
     urlRow->setSpacing(0);
-    m_panel8 = new QWidget(m_panel4);
-    m_panel8->setObjectName(QStringLiteral("Panel8"));
-    m_label1 = new QLabel(QStringLiteral("URL:"), m_panel8);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_comboBox1 = new QComboBox(m_panel8);
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->setEditable(true);
-    m_comboBox1->setMaxVisibleItems(12);
+    m_addressPanel = new QWidget(m_urlBarPanel);
+    m_addressPanel->setObjectName(QStringLiteral("Panel8"));
+    m_urlLabel = new QLabel(QStringLiteral("URL:"), m_addressPanel);
+    m_urlLabel->setObjectName(QStringLiteral("Label1"));
+    m_addressBox = new QComboBox(m_addressPanel);
+    m_addressBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_addressBox->setEditable(true);
+    m_addressBox->setMaxVisibleItems(12);
     // The address history fills the list; typing never adds to it.
-    m_comboBox1->setInsertPolicy(QComboBox::NoInsert);
+    m_addressBox->setInsertPolicy(QComboBox::NoInsert);
     // Paths on most servers are case-sensitive: a stored address differing
     // only in letter case must not be completed into, nor swapped in when
     // the box is left or Return pressed (the box matches by its completer).
-    m_comboBox1->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    connect(m_comboBox1->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::startFromAddressBox);
-    m_comboBox1->setToolTip(QStringLiteral("The URL of the website you want to access"));
-    m_panel8->installEventFilter(this);
-    urlRow->addWidget(m_panel8, 1);
+    m_addressBox->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    connect(m_addressBox->lineEdit(), &QLineEdit::returnPressed, this, &MainWindow::startFromAddressBox);
+    m_addressBox->setToolTip(QStringLiteral("The URL of the website you want to access"));
+    m_addressPanel->installEventFilter(this);
+    urlRow->addWidget(m_addressPanel, 1);
 
-    m_panel9 = new QWidget(m_panel4);
-    m_panel9->setObjectName(QStringLiteral("Panel9"));
-    m_panel9->setFixedWidth(58);
-    auto *markRow = new QHBoxLayout(m_panel9);
+    m_substringsPanel = new QWidget(m_urlBarPanel);
+    m_substringsPanel->setObjectName(QStringLiteral("Panel9"));
+    m_substringsPanel->setFixedWidth(58);
+    auto *markRow = new QHBoxLayout(m_substringsPanel);
     markRow->setContentsMargins(0, 0, 0, 0);
-    m_image4 = new QLabel(m_panel9);
-    m_image4->setObjectName(QStringLiteral("Image4"));
-    m_image4->setAlignment(Qt::AlignCenter);
-    m_image4->setCursor(Qt::PointingHandCursor);
-    m_image4->setToolTip(QStringLiteral("Set the sub strings"));
-    m_image4->installEventFilter(this);
-    markRow->addWidget(m_image4);
-    urlRow->addWidget(m_panel9);
+    m_substringsMarkLabel = new QLabel(m_substringsPanel);
+    m_substringsMarkLabel->setObjectName(QStringLiteral("Image4"));
+    m_substringsMarkLabel->setAlignment(Qt::AlignCenter);
+    m_substringsMarkLabel->setCursor(Qt::PointingHandCursor);
+    m_substringsMarkLabel->setToolTip(QStringLiteral("Set the sub strings"));
+    m_substringsMarkLabel->installEventFilter(this);
+    markRow->addWidget(m_substringsMarkLabel);
+    urlRow->addWidget(m_substringsPanel);
     // The address box must fit whatever the style makes of it.
-    m_panel4->setFixedHeight(std::max(UrlBarPanelHeight, m_comboBox1->sizeHint().height() + 4));
-    m_image5 = AppIcons::ours(QStringLiteral("substrings-set")).pixmap(QSize(32, 20));
-    m_image6 = AppIcons::ours(QStringLiteral("substrings-none")).pixmap(QSize(32, 20));
-    m_image4->setPixmap(m_image6);
+    m_urlBarPanel->setFixedHeight(std::max(UrlBarPanelHeight, m_addressBox->sizeHint().height() + 4));
+    m_substringsSetPixmap = AppIcons::ours(QStringLiteral("substrings-set")).pixmap(QSize(32, 20));
+    m_noSubstringsPixmap = AppIcons::ours(QStringLiteral("substrings-none")).pixmap(QSize(32, 20));
+    m_substringsMarkLabel->setPixmap(m_noSubstringsPixmap);
 
     // The tool windows dock here: an inner main window is Qt's dock site.
-    m_panel5 = new QMainWindow(central);
-    m_panel5->setObjectName(QStringLiteral("Panel5"));
+    m_dockArea = new QMainWindow(central);
+    m_dockArea->setObjectName(QStringLiteral("Panel5"));
     // Qt's own show/hide menu of the tool windows would go round the View
     // menu's ticks.
-    m_panel5->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_panel5->setWindowFlags(Qt::Widget);
-    m_panel5->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
-                             QMainWindow::AllowTabbedDocks);
+    m_dockArea->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_dockArea->setWindowFlags(Qt::Widget);
+    m_dockArea->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks |
+                               QMainWindow::AllowTabbedDocks);
     // The centre takes no room: the tool windows share the whole area (the
     // picture window takes what the history and the list leave).
-    auto *dockCentre = new QWidget(m_panel5);
+    auto *dockCentre = new QWidget(m_dockArea);
     dockCentre->setObjectName(QStringLiteral("DockCentre"));
     dockCentre->setMaximumWidth(0);
-    m_panel5->setCentralWidget(dockCentre);
+    m_dockArea->setCentralWidget(dockCentre);
 
-    column->addWidget(m_panel2);
-    column->addWidget(m_panel4);
-    column->addWidget(m_panel5, 1);
+    column->addWidget(m_toolBarPanel);
+    column->addWidget(m_urlBarPanel);
+    column->addWidget(m_dockArea, 1);
     setCentralWidget(central);
 
     m_status = new StatusPanelBar(this);
@@ -179,7 +179,7 @@ void MainWindow::buildCommands()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     MenuBuilder builder(*this, m_commands);
     builder.addPlace(bar);
-    builder.addPlace(m_toolBar1);
+    builder.addPlace(m_toolBar);
     builder.build(MenuTable::rows());
 
     const auto action = [&builder](const char *name) {
@@ -202,14 +202,14 @@ void MainWindow::buildCommands()
     m_vertical = action("Vertical1");
     m_reload = action("Reload1");
     m_reloadMenu = builder.menu(QStringLiteral("Reload1Menu"));
-    m_popupMenu2 = builder.menu(QStringLiteral("PopupMenu2"));
+    m_picturePopupMenu = builder.menu(QStringLiteral("PopupMenu2"));
     m_basketMenu = builder.menu(QStringLiteral("BasketMenu1"));
     m_basketDisplayEntry = action("BasketDisplaybasketwindow1");
-    m_toolButton16 = builder.button(QStringLiteral("ToolButton16"));
-    m_toolButton17 = builder.button(QStringLiteral("ToolButton17"));
+    m_thumbsButton = builder.button(QStringLiteral("ToolButton16"));
+    m_listButton = builder.button(QStringLiteral("ToolButton17"));
 }
 
-bool MainWindow::formCreate(QString *error)
+bool MainWindow::initialise(QString *error)
 {
     m_settings.png = true;
     if (!WorkingFolders::build(m_folders, error))
@@ -278,27 +278,28 @@ bool MainWindow::formCreate(QString *error)
 
 void MainWindow::createToolWindows()
 {
-    m_treeform = new SearchHistoryWindow(m_history, *m_search, m_panel5);
-    m_treeform->setPopupMenu(m_popupMenu2);
-    m_treeform->tree()->installEventFilter(this);
-    connect(m_treeform, &SearchHistoryWindow::closedByUser, this,
+    m_historyWindow = new SearchHistoryWindow(m_history, *m_search, m_dockArea);
+    m_historyWindow->setPopupMenu(m_picturePopupMenu);
+    m_historyWindow->tree()->installEventFilter(this);
+    connect(m_historyWindow, &SearchHistoryWindow::closedByUser, this,
             [this] { m_historyEntry->setChecked(false); });
     if (m_settings.twidth > 0 && m_settings.theight > 0)
-        m_treeform->resize(m_settings.twidth, m_settings.theight);
-    m_treeform->move(m_settings.tleft, m_settings.ttop);
-    m_panel5->addDockWidget(Qt::LeftDockWidgetArea, m_treeform);
-    m_panel5->resizeDocks({m_treeform}, {m_settings.twidth > 0 ? m_settings.twidth : 220}, Qt::Horizontal);
-    m_treeform->loadHistory(m_folders.search + QStringLiteral("his.dat"), m_settings.searchhisnum);
+        m_historyWindow->resize(m_settings.twidth, m_settings.theight);
+    m_historyWindow->move(m_settings.tleft, m_settings.ttop);
+    m_dockArea->addDockWidget(Qt::LeftDockWidgetArea, m_historyWindow);
+    m_dockArea->resizeDocks({m_historyWindow}, {m_settings.twidth > 0 ? m_settings.twidth : 220},
+                            Qt::Horizontal);
+    m_historyWindow->loadHistory(m_folders.search + QStringLiteral("his.dat"), m_settings.searchhisnum);
     // A search whose program died in the middle of a run shows as stopped, so it can be continued.
     m_search->settleInterruptedRuns();
-    m_treeform->tree()->expandAll();
-    m_treeform->show();
+    m_historyWindow->tree()->expandAll();
+    m_historyWindow->show();
     createPictureList();
-    m_paneTracker->setPanes(m_treeform, m_listviewForm);
+    m_paneTracker->setPanes(m_historyWindow, m_pictureListWindow);
     createPictureWindow();
-    m_dockWidths = new DockWidths(m_panel5, {m_treeform, m_listviewForm, m_image2form}, this);
-    m_dockWidths->setClientWidth(m_treeform, m_settings.twidth);
-    m_dockWidths->setClientWidth(m_listviewForm, m_settings.lwidth);
+    m_dockWidths = new DockWidths(m_dockArea, {m_historyWindow, m_pictureListWindow, m_pictureWindow}, this);
+    m_dockWidths->setClientWidth(m_historyWindow, m_settings.twidth);
+    m_dockWidths->setClientWidth(m_pictureListWindow, m_settings.lwidth);
     createDialogs();
     // Last, once the settings it shows itself by are loaded.
     m_basketLink = new BasketLink(*this, m_basketMenu);
@@ -306,38 +307,38 @@ void MainWindow::createToolWindows()
 
 QRect MainWindow::freeToolBarRoom() const
 {
-    if (!m_panel2->isVisible())
+    if (!m_toolBarPanel->isVisible())
         return {};
     int used = 0;
-    for (QAction *action : m_toolBar1->actions()) {
-        if (const QWidget *w = m_toolBar1->widgetForAction(action); w && w->isVisible())
-            used = std::max(used, m_toolBar1->mapTo(m_panel2, w->geometry().topRight()).x() + 1);
+    for (QAction *action : m_toolBar->actions()) {
+        if (const QWidget *w = m_toolBar->widgetForAction(action); w && w->isVisible())
+            used = std::max(used, m_toolBar->mapTo(m_toolBarPanel, w->geometry().topRight()).x() + 1);
     }
-    const QRect room(QPoint(used, 0), QPoint(m_panel2->width() - 1, m_panel2->height() - 1));
-    return QRect(m_panel2->mapToGlobal(room.topLeft()), room.size());
+    const QRect room(QPoint(used, 0), QPoint(m_toolBarPanel->width() - 1, m_toolBarPanel->height() - 1));
+    return QRect(m_toolBarPanel->mapToGlobal(room.topLeft()), room.size());
 }
 
 void MainWindow::layoutUrlBar()
 {
-    const int labelWidth = m_label1->sizeHint().width();
-    const int h = m_panel8->height();
-    m_label1->setGeometry(4, 0, labelWidth, h);
-    const int comboHeight = std::min(h, m_comboBox1->sizeHint().height());
-    m_comboBox1->setGeometry(4 + labelWidth + 4, (h - comboHeight) / 2,
-                             std::max(0, m_panel8->width() - labelWidth - 50), comboHeight);
+    const int labelWidth = m_urlLabel->sizeHint().width();
+    const int h = m_addressPanel->height();
+    m_urlLabel->setGeometry(4, 0, labelWidth, h);
+    const int comboHeight = std::min(h, m_addressBox->sizeHint().height());
+    m_addressBox->setGeometry(4 + labelWidth + 4, (h - comboHeight) / 2,
+                              std::max(0, m_addressPanel->width() - labelWidth - 50), comboHeight);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panel8 && event->type() == QEvent::Resize)
+    if (watched == m_addressPanel && event->type() == QEvent::Resize)
         layoutUrlBar();
-    if (m_treeform && watched == m_treeform->tree() && event->type() == QEvent::KeyPress &&
+    if (m_historyWindow && watched == m_historyWindow->tree() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
         static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
         deleteKey();
         return true;
     }
-    if (watched == m_image4 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_substringsMarkLabel && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         openSubstringsEditor();
         return true;
@@ -356,7 +357,7 @@ void MainWindow::onPaneChosen(Pane pane)
         historyActivated();
         break;
     case Pane::PictureList:
-        if (m_listviewForm)
+        if (m_pictureListWindow)
             pictureListActivated();
         break;
     case Pane::MainWindow:
@@ -398,11 +399,11 @@ void MainWindow::getAnyPicture()
         return;
     m_lastStartThumbnails = false;
     if (askBeforeDownload())
-        m_engine->getAnyPicture(m_comboBox1->currentText());
+        m_engine->getAnyPicture(m_addressBox->currentText());
     else
         // Get any picture keeps the typed address before it asks, so a
         // cancelled Options dialog keeps it too.
-        m_addressHistory.remember(withoutUserInfo(m_comboBox1->currentText().trimmed()),
+        m_addressHistory.remember(withoutUserInfo(m_addressBox->currentText().trimmed()),
                                   m_settings.urlhisnum);
 }
 
@@ -412,13 +413,13 @@ void MainWindow::getThumbnails()
         return;
     m_lastStartThumbnails = true;
     if (askBeforeDownload())
-        m_engine->getThumbnails(m_comboBox1->currentText());
+        m_engine->getThumbnails(m_addressBox->currentText());
 }
 
 void MainWindow::getBigPictures()
 {
     if (m_engine)
-        m_engine->getBigPictures(m_comboBox1->currentText());
+        m_engine->getBigPictures(m_addressBox->currentText());
 }
 
 void MainWindow::stopRun()
@@ -445,8 +446,8 @@ void MainWindow::deleteCommand()
     // What goes is what the user last worked in, and the question names it.
     switch (m_activePane) {
     case Pane::PictureList:
-        if (m_listviewForm)
-            m_listviewForm->deleteSelectedPictures();
+        if (m_pictureListWindow)
+            m_pictureListWindow->deleteSelectedPictures();
         break;
     case Pane::HistoryTree:
         if (m_history.selected() >= 0)
@@ -480,12 +481,12 @@ void MainWindow::togglePanel(QWidget *panel, int &rememberedHeight, QAction *ent
 
 void MainWindow::toggleStandardButtons()
 {
-    togglePanel(m_panel2, m_panel2Height, m_standardButtons);
+    togglePanel(m_toolBarPanel, m_toolBarPanelHeight, m_standardButtons);
 }
 
 void MainWindow::toggleUrlBar()
 {
-    togglePanel(m_panel4, m_panel4Height, m_urlBar);
+    togglePanel(m_urlBarPanel, m_urlBarPanelHeight, m_urlBar);
 }
 
 void MainWindow::toggleStatusBar()
@@ -501,45 +502,45 @@ void MainWindow::toggleProgressOnStatusBar()
 
 void MainWindow::togglePictureWindow()
 {
-    if (!m_image2form) {
+    if (!m_pictureWindow) {
         m_whenDownloading->setChecked(m_pictureEntry->isChecked());
         return;
     }
     // The window's own state decides; the tick has flipped already and follows it.
-    if (!m_image2form->isHidden()) {
-        m_image2form->setShownFlag(false);
+    if (!m_pictureWindow->isHidden()) {
+        m_pictureWindow->setShownFlag(false);
         m_whenDownloading->setChecked(false);
         m_pictureEntry->setChecked(false);
-        m_image2form->close();
+        m_pictureWindow->close();
         return;
     }
-    m_image2form->setShownFlag(true);
+    m_pictureWindow->setShownFlag(true);
     m_whenDownloading->setChecked(true);
     m_pictureEntry->setChecked(true);
-    if (!m_image2form->isFloating() && m_panel5->dockWidgetArea(m_image2form) == Qt::NoDockWidgetArea)
-        m_panel5->addDockWidget(Qt::LeftDockWidgetArea, m_image2form);
-    m_image2form->show();
+    if (!m_pictureWindow->isFloating() && m_dockArea->dockWidgetArea(m_pictureWindow) == Qt::NoDockWidgetArea)
+        m_dockArea->addDockWidget(Qt::LeftDockWidgetArea, m_pictureWindow);
+    m_pictureWindow->show();
     const QString path = selectedPicturePath();
     if (!path.isEmpty())
-        m_image2form->showPictureFile(path);
+        m_pictureWindow->showPictureFile(path);
 }
 
 void MainWindow::toggleHistoryWindow()
 {
-    if (!m_treeform)
+    if (!m_historyWindow)
         return;
-    if (!m_treeform->isHidden()) {
+    if (!m_historyWindow->isHidden()) {
         // The window may refuse (a search runs); the tick follows what happened.
-        if (!m_treeform->close())
+        if (!m_historyWindow->close())
             m_historyEntry->setChecked(true);
         return;
     }
-    m_treeform->setShownFlag(true);
+    m_historyWindow->setShownFlag(true);
     m_historyEntry->setChecked(true);
-    m_treeform->rebuild();
-    if (!m_treeform->isFloating() && m_panel5->dockWidgetArea(m_treeform) == Qt::NoDockWidgetArea)
-        m_panel5->addDockWidget(Qt::LeftDockWidgetArea, m_treeform);
-    m_treeform->show();
+    m_historyWindow->rebuild();
+    if (!m_historyWindow->isFloating() && m_dockArea->dockWidgetArea(m_historyWindow) == Qt::NoDockWidgetArea)
+        m_dockArea->addDockWidget(Qt::LeftDockWidgetArea, m_historyWindow);
+    m_historyWindow->show();
 }
 
 void MainWindow::toggleDisplayBasket()
@@ -593,12 +594,12 @@ bool MainWindow::thumbnailView() const
 
 void MainWindow::setViewStyle(bool thumbnails)
 {
-    m_toolButton16->setChecked(thumbnails);
-    m_toolButton17->setChecked(!thumbnails);
+    m_thumbsButton->setChecked(thumbnails);
+    m_listButton->setChecked(!thumbnails);
     m_thumbsEntry->setChecked(thumbnails);
     m_listEntry->setChecked(!thumbnails);
-    if (m_listviewForm)
-        m_listviewForm->showThumbnails(thumbnails);
+    if (m_pictureListWindow)
+        m_pictureListWindow->showThumbnails(thumbnails);
 }
 
 void MainWindow::showThumbs()
@@ -649,18 +650,18 @@ void MainWindow::runOptionsDialog()
 
 void MainWindow::repageAfterOptions()
 {
-    if (!m_listviewForm || !m_search || m_search->state().name.isEmpty())
+    if (!m_pictureListWindow || !m_search || m_search->state().name.isEmpty())
         return;
-    m_listviewForm->applyThumbnailSize();
-    m_listviewForm->rebuildPageSelector();
-    m_listviewForm->showPage(PictureListWindow::Page::First);
+    m_pictureListWindow->applyThumbnailSize();
+    m_pictureListWindow->rebuildPageSelector();
+    m_pictureListWindow->showPage(PictureListWindow::Page::First);
 }
 
 void MainWindow::openOptions()
 {
     runOptionsDialog();
-    if (m_listviewForm)
-        m_listviewForm->applyThumbnailSize();
+    if (m_pictureListWindow)
+        m_pictureListWindow->applyThumbnailSize();
 }
 
 void MainWindow::openMoreOptions()
@@ -756,32 +757,35 @@ void MainWindow::saveWindowSettings()
 
 void MainWindow::createDialogs()
 {
-    m_form75 = new SearchOptionDialog(m_settings, this);
-    connect(m_form75, &SearchOptionDialog::started, this, [this](const QString &address) {
+    m_searchOptionDialog = new SearchOptionDialog(m_settings, this);
+    connect(m_searchOptionDialog, &SearchOptionDialog::started, this, [this](const QString &address) {
         m_engine->setKeywordSearch(true);
         setAddressText(address);
     });
-    connect(m_form75, &SearchOptionDialog::cancelled, this, [this] { m_engine->setKeywordSearch(false); });
+    connect(m_searchOptionDialog, &SearchOptionDialog::cancelled, this,
+            [this] { m_engine->setKeywordSearch(false); });
     // "&More options" opens the Options dialog; the picture grid keeps its size.
-    connect(m_form75, &SearchOptionDialog::moreOptionsRequested, this, &MainWindow::openMoreOptions);
+    connect(m_searchOptionDialog, &SearchOptionDialog::moreOptionsRequested, this,
+            &MainWindow::openMoreOptions);
 
-    m_form3 = new SubstringsDialog(m_settings, this);
-    m_form3->setHelpFile(helpPage(QStringLiteral("substring.html")));
-    connect(m_form3, &SubstringsDialog::substringsApplied, this, &MainWindow::refreshSubstringMark);
+    m_substringsDialog = new SubstringsDialog(m_settings, this);
+    m_substringsDialog->setHelpFile(helpPage(QStringLiteral("substring.html")));
+    connect(m_substringsDialog, &SubstringsDialog::substringsApplied, this,
+            &MainWindow::refreshSubstringMark);
 }
 
 void MainWindow::openSubstringsEditor()
 {
-    if (!m_form3)
+    if (!m_substringsDialog)
         return;
-    m_form3->prepare(m_comboBox1->currentText());
-    m_form3->exec();
+    m_substringsDialog->prepare(m_addressBox->currentText());
+    m_substringsDialog->exec();
 }
 
 void MainWindow::openSearchOption()
 {
-    if (m_form75)
-        m_form75->exec();
+    if (m_searchOptionDialog)
+        m_searchOptionDialog->exec();
 }
 
 void MainWindow::showBasketSubstringMark(bool on)
@@ -793,7 +797,7 @@ void MainWindow::showBasketSubstringMark(bool on)
 void MainWindow::refreshSubstringMark()
 {
     m_substringMark = !m_settings.substringsText.isEmpty();
-    m_image4->setPixmap(m_substringMark ? m_image5 : m_image6);
+    m_substringsMarkLabel->setPixmap(m_substringMark ? m_substringsSetPixmap : m_noSubstringsPixmap);
     showBasketSubstringMark(m_substringMark);
 }
 
@@ -838,19 +842,19 @@ void MainWindow::runExitSteps(bool writeBack)
         QFile::remove(m_folders.sites + SiteHistory::fileName());
     }
     // The widths the user gave, also of a window hidden now.
-    if (m_treeform) {
-        const QRect g = m_treeform->clientGeometry();
+    if (m_historyWindow) {
+        const QRect g = m_historyWindow->clientGeometry();
         m_settings.ttop = g.top();
         m_settings.tleft = g.left();
         m_settings.theight = g.height();
-        m_settings.twidth = m_dockWidths ? m_dockWidths->clientWidth(m_treeform) : g.width();
+        m_settings.twidth = m_dockWidths ? m_dockWidths->clientWidth(m_historyWindow) : g.width();
     }
-    if (m_listviewForm) {
-        const QRect g = m_listviewForm->clientGeometry();
+    if (m_pictureListWindow) {
+        const QRect g = m_pictureListWindow->clientGeometry();
         m_settings.ltop = g.top();
         m_settings.lleft = g.left();
         m_settings.lheight = g.height();
-        m_settings.lwidth = m_dockWidths ? m_dockWidths->clientWidth(m_listviewForm) : g.width();
+        m_settings.lwidth = m_dockWidths ? m_dockWidths->clientWidth(m_pictureListWindow) : g.width();
     }
     storePictureWindowGeometry();
     saveWindowSettings();
@@ -911,19 +915,19 @@ void MainWindow::setCaption(const QString &caption)
 void MainWindow::showAddressHistory()
 {
     // Refilling the list would replace the edit text; what the user typed stays.
-    const QString typed = m_comboBox1->currentText();
-    const QSignalBlocker quiet(m_comboBox1);
-    m_comboBox1->clear();
+    const QString typed = m_addressBox->currentText();
+    const QSignalBlocker quiet(m_addressBox);
+    m_addressBox->clear();
     // The newest address first, where the list opens.
     QStringList newestFirst = m_addressHistory.addresses();
     std::reverse(newestFirst.begin(), newestFirst.end());
-    m_comboBox1->addItems(newestFirst);
-    m_comboBox1->setEditText(typed);
+    m_addressBox->addItems(newestFirst);
+    m_addressBox->setEditText(typed);
 }
 
 void MainWindow::setAddressText(const QString &address)
 {
-    m_comboBox1->setEditText(address);
+    m_addressBox->setEditText(address);
 }
 
 void MainWindow::setCommandGroup(CommandGroup group, bool on)
@@ -934,20 +938,20 @@ void MainWindow::setCommandGroup(CommandGroup group, bool on)
 void MainWindow::pictureSaved(const PictureRow &row, int rowCount)
 {
     previewSavedPicture(row.path());
-    if (m_listviewForm)
-        m_listviewForm->addSavedPicture(row, rowCount);
+    if (m_pictureListWindow)
+        m_pictureListWindow->addSavedPicture(row, rowCount);
 }
 
 void MainWindow::clearViews()
 {
-    if (m_listviewForm)
-        m_listviewForm->clearViews();
+    if (m_pictureListWindow)
+        m_pictureListWindow->clearViews();
 }
 
 void MainWindow::clearPictureViewer()
 {
-    if (m_image2form)
-        m_image2form->blankPicture();
+    if (m_pictureWindow)
+        m_pictureWindow->blankPicture();
 }
 
 void MainWindow::searchOpened()
@@ -955,15 +959,15 @@ void MainWindow::searchOpened()
     showSpeed(QString());
     refreshSubstringMark();
     setViewStyle(m_settings.a1);
-    if (m_listviewForm)
-        m_listviewForm->searchOpened();
+    if (m_pictureListWindow)
+        m_pictureListWindow->searchOpened();
 }
 
 void MainWindow::setCheckBoxMode(bool on)
 {
-    if (!m_listviewForm)
+    if (!m_pictureListWindow)
         return;
-    m_listviewForm->setCheckBoxMode(on);
+    m_pictureListWindow->setCheckBoxMode(on);
     // The tick commands and Delete swap when the list the user works in
     // changes its kind of search.
     if (m_activePane == Pane::PictureList)
@@ -1006,8 +1010,8 @@ void MainWindow::runFinished(bool stopped)
     // A speed is of a run going on; the last second's would stay for good.
     showSpeed(QString());
     m_status->flushPaint();
-    if (m_listviewForm)
-        m_listviewForm->settleTracking();
+    if (m_pictureListWindow)
+        m_pictureListWindow->settleTracking();
     Q_EMIT runEnded(stopped);
 }
 
@@ -1015,117 +1019,122 @@ void MainWindow::runFinished(bool stopped)
 
 void MainWindow::createPictureList()
 {
-    m_listviewForm = new PictureListWindow(*m_search, m_panel5);
-    m_listviewForm->setPopupMenu(m_popupMenu2);
-    m_listviewForm->setViewQueries([this] { return trackLatest(); }, [this] { return picturePreview(); });
-    connect(m_listviewForm, &PictureListWindow::displayRequested, this, &MainWindow::showPictureRequested);
-    connect(m_listviewForm, &PictureListWindow::fullScreenRequested, this, &MainWindow::openFullScreen);
-    connect(m_listviewForm, &PictureListWindow::deleteRequested, this, &MainWindow::deleteKey);
-    connect(m_treeform->tree(), &HistoryTreeView::pictureDroppedOnDeleted, m_listviewForm,
+    m_pictureListWindow = new PictureListWindow(*m_search, m_dockArea);
+    m_pictureListWindow->setPopupMenu(m_picturePopupMenu);
+    m_pictureListWindow->setViewQueries([this] { return trackLatest(); },
+                                        [this] { return picturePreview(); });
+    connect(m_pictureListWindow, &PictureListWindow::displayRequested, this,
+            &MainWindow::showPictureRequested);
+    connect(m_pictureListWindow, &PictureListWindow::fullScreenRequested, this, &MainWindow::openFullScreen);
+    connect(m_pictureListWindow, &PictureListWindow::deleteRequested, this, &MainWindow::deleteKey);
+    connect(m_historyWindow->tree(), &HistoryTreeView::pictureDroppedOnDeleted, m_pictureListWindow,
             &PictureListWindow::deleteDroppedRow);
     if (m_settings.lwidth > 0 && m_settings.lheight > 0)
-        m_listviewForm->resize(m_settings.lwidth, m_settings.lheight);
-    m_listviewForm->move(m_settings.lleft, m_settings.ltop);
+        m_pictureListWindow->resize(m_settings.lwidth, m_settings.lheight);
+    m_pictureListWindow->move(m_settings.lleft, m_settings.ltop);
     // Beside the history window, in the room the picture viewer leaves.
-    m_panel5->addDockWidget(Qt::LeftDockWidgetArea, m_listviewForm);
-    m_panel5->splitDockWidget(m_treeform, m_listviewForm, Qt::Horizontal);
-    m_panel5->resizeDocks({m_listviewForm}, {m_settings.lwidth > 0 ? m_settings.lwidth : 420},
-                          Qt::Horizontal);
-    m_listviewForm->showThumbnails(thumbnailView());
-    m_listviewForm->show();
+    m_dockArea->addDockWidget(Qt::LeftDockWidgetArea, m_pictureListWindow);
+    m_dockArea->splitDockWidget(m_historyWindow, m_pictureListWindow, Qt::Horizontal);
+    m_dockArea->resizeDocks({m_pictureListWindow}, {m_settings.lwidth > 0 ? m_settings.lwidth : 420},
+                            Qt::Horizontal);
+    m_pictureListWindow->showThumbnails(thumbnailView());
+    m_pictureListWindow->show();
 }
 
 void MainWindow::pictureListActivated()
 {
     m_activePane = Pane::PictureList;
-    const bool ticks = m_listviewForm->checkBoxMode();
+    const bool ticks = m_pictureListWindow->checkBoxMode();
     m_commands.setSelection(ticks);
     m_commands.set(CommandGroup::Delete, !ticks);
 }
 
 QString MainWindow::selectedPicturePath() const
 {
-    return m_listviewForm ? m_listviewForm->selectedPicturePath() : QString();
+    return m_pictureListWindow ? m_pictureListWindow->selectedPicturePath() : QString();
 }
 
 QString MainWindow::selectedPictureFolder() const
 {
-    return m_listviewForm ? m_listviewForm->selectedPictureFolder() : QString();
+    return m_pictureListWindow ? m_pictureListWindow->selectedPictureFolder() : QString();
 }
 
 int MainWindow::pictureListRowCount() const
 {
-    return m_listviewForm ? m_listviewForm->rowCount() : 0;
+    return m_pictureListWindow ? m_pictureListWindow->rowCount() : 0;
 }
 
 QStringList MainWindow::pagePicturePaths() const
 {
-    return m_listviewForm ? m_listviewForm->pagePicturePaths() : QStringList();
+    return m_pictureListWindow ? m_pictureListWindow->pagePicturePaths() : QStringList();
 }
 
 int MainWindow::selectedPictureIndex() const
 {
-    return m_listviewForm ? m_listviewForm->selectedIndex() : -1;
+    return m_pictureListWindow ? m_pictureListWindow->selectedIndex() : -1;
 }
 
 void MainWindow::selectPicture()
 {
-    if (m_activePane == Pane::PictureList && m_listviewForm)
-        m_listviewForm->tickSelected(true);
+    if (m_activePane == Pane::PictureList && m_pictureListWindow)
+        m_pictureListWindow->tickSelected(true);
 }
 
 void MainWindow::unselectPicture()
 {
-    if (m_activePane == Pane::PictureList && m_listviewForm)
-        m_listviewForm->tickSelected(false);
+    if (m_activePane == Pane::PictureList && m_pictureListWindow)
+        m_pictureListWindow->tickSelected(false);
 }
 
 void MainWindow::selectAllPictures()
 {
-    if (m_listviewForm)
-        m_listviewForm->tickAll(true);
+    if (m_pictureListWindow)
+        m_pictureListWindow->tickAll(true);
 }
 
 void MainWindow::unselectAllPictures()
 {
-    if (m_listviewForm)
-        m_listviewForm->tickAll(false);
+    if (m_pictureListWindow)
+        m_pictureListWindow->tickAll(false);
 }
 
 void MainWindow::selectSameWebDirectory()
 {
-    if (m_listviewForm)
-        m_listviewForm->tickSameWebDirectory(true);
+    if (m_pictureListWindow)
+        m_pictureListWindow->tickSameWebDirectory(true);
 }
 
 void MainWindow::unselectSameWebDirectory()
 {
-    if (m_listviewForm)
-        m_listviewForm->tickSameWebDirectory(false);
+    if (m_pictureListWindow)
+        m_pictureListWindow->tickSameWebDirectory(false);
 }
 
 // ---- The Picture window and the full-screen viewer ----
 
 void MainWindow::createPictureWindow()
 {
-    m_image2form = new PictureWindow(m_panel5);
-    connect(m_image2form, &PictureWindow::closedByUser, this, [this] { m_pictureEntry->setChecked(false); });
+    m_pictureWindow = new PictureWindow(m_dockArea);
+    connect(m_pictureWindow, &PictureWindow::closedByUser, this,
+            [this] { m_pictureEntry->setChecked(false); });
     if (m_settings.pwidth > 0 && m_settings.pheight > 0)
-        m_image2form->resize(m_settings.pwidth, m_settings.pheight);
-    m_image2form->move(m_settings.pleft, m_settings.ptop);
-    m_panel5->addDockWidget(Qt::LeftDockWidgetArea, m_image2form);
+        m_pictureWindow->resize(m_settings.pwidth, m_settings.pheight);
+    m_pictureWindow->move(m_settings.pleft, m_settings.ptop);
+    m_dockArea->addDockWidget(Qt::LeftDockWidgetArea, m_pictureWindow);
     // Right of the picture list, which sits right of the history.
-    if (QDockWidget *left = m_listviewForm ? static_cast<QDockWidget *>(m_listviewForm) : m_treeform)
-        m_panel5->splitDockWidget(left, m_image2form, Qt::Horizontal);
-    m_panel5->resizeDocks({m_image2form}, {m_settings.pwidth > 0 ? m_settings.pwidth : 320}, Qt::Horizontal);
-    m_image2form->show();
+    if (QDockWidget *left =
+            m_pictureListWindow ? static_cast<QDockWidget *>(m_pictureListWindow) : m_historyWindow)
+        m_dockArea->splitDockWidget(left, m_pictureWindow, Qt::Horizontal);
+    m_dockArea->resizeDocks({m_pictureWindow}, {m_settings.pwidth > 0 ? m_settings.pwidth : 320},
+                            Qt::Horizontal);
+    m_pictureWindow->show();
 }
 
 void MainWindow::storePictureWindowGeometry()
 {
-    if (!m_image2form)
+    if (!m_pictureWindow)
         return;
-    const QRect g = m_image2form->clientGeometry();
+    const QRect g = m_pictureWindow->clientGeometry();
     m_settings.ptop = g.top();
     m_settings.pleft = g.left();
     m_settings.pheight = g.height();
@@ -1134,22 +1143,22 @@ void MainWindow::storePictureWindowGeometry()
 
 void MainWindow::showPictureRequested(const QString &path)
 {
-    if (m_image2form)
-        m_image2form->showPictureFile(path);
+    if (m_pictureWindow)
+        m_pictureWindow->showPictureFile(path);
 }
 
 void MainWindow::previewSavedPicture(const QString &path)
 {
     // Every saved picture goes to the Picture window, shown or not, whatever
     // the list selects; the window keeps the pace down to what it can decode.
-    if (m_image2form)
-        m_image2form->previewPicture(path);
+    if (m_pictureWindow)
+        m_pictureWindow->previewPicture(path);
 }
 
 void MainWindow::fitPicture()
 {
-    if (m_image2form)
-        m_image2form->fitPicture();
+    if (m_pictureWindow)
+        m_pictureWindow->fitPicture();
 }
 
 void MainWindow::openFullScreen()

@@ -50,7 +50,7 @@ public:
     // The start-up steps: working folders, settings, the engine and the
     // initial state of every command. Returns false with the message when the
     // working folders cannot be made; nothing can be saved then.
-    bool formCreate(QString *error);
+    bool initialise(QString *error);
     // The tool windows, in their order, once the main window is set up.
     void createToolWindows();
 
@@ -64,17 +64,17 @@ public:
     QString favouritesFolder() const { return m_folders.favourites; }
     CrawlEngine *engine() const { return m_engine.get(); }
     CurrentSearch *search() const { return m_search.get(); }
-    SearchHistoryWindow *treeform() const { return m_treeform; }
-    PictureListWindow *listviewForm() const { return m_listviewForm; }
-    PictureWindow *image2form() const { return m_image2form; }
-    SubstringsDialog *form3() const { return m_form3; }
-    SearchOptionDialog *form75() const { return m_form75; }
+    SearchHistoryWindow *historyWindow() const { return m_historyWindow; }
+    PictureListWindow *pictureListWindow() const { return m_pictureListWindow; }
+    PictureWindow *pictureWindow() const { return m_pictureWindow; }
+    SubstringsDialog *substringsDialog() const { return m_substringsDialog; }
+    SearchOptionDialog *searchOptionDialog() const { return m_searchOptionDialog; }
     CommandStates &commands() { return m_commands; }
     StatusPanelBar *statusPanels() const { return m_status; }
-    QMainWindow *dockArea() const { return m_panel5; }
-    QComboBox *addressBox() const { return m_comboBox1; }
+    QMainWindow *dockArea() const { return m_dockArea; }
+    QComboBox *addressBox() const { return m_addressBox; }
     // Panel9 at the right end of the URL bar, around the substrings mark.
-    QWidget *substringsPanel() const { return m_panel9; }
+    QWidget *substringsPanel() const { return m_substringsPanel; }
     BasketLink *basketLink() const { return m_basketLink; }
     // The empty end of the tool bar row, right of the last button (global).
     QRect freeToolBarRoom() const;
@@ -240,35 +240,35 @@ private:
     std::unique_ptr<CurrentSearch> m_search;
     std::unique_ptr<CrawlEngine> m_engine;
     CommandStates m_commands;
-    SearchHistoryWindow *m_treeform = nullptr;
-    PictureListWindow *m_listviewForm = nullptr;
-    PictureWindow *m_image2form = nullptr;
-    SearchOptionDialog *m_form75 = nullptr;
-    SubstringsDialog *m_form3 = nullptr;
+    SearchHistoryWindow *m_historyWindow = nullptr;
+    PictureListWindow *m_pictureListWindow = nullptr;
+    PictureWindow *m_pictureWindow = nullptr;
+    SearchOptionDialog *m_searchOptionDialog = nullptr;
+    SubstringsDialog *m_substringsDialog = nullptr;
     BasketLink *m_basketLink = nullptr;
     UpdateCommands *m_update = nullptr;
     PaneTracker *m_paneTracker = nullptr;
     DockWidths *m_dockWidths = nullptr;
 
     // Layout.
-    QWidget *m_panel2 = nullptr;
-    QToolBar *m_toolBar1 = nullptr;
-    QFrame *m_panel4 = nullptr;
-    QWidget *m_panel8 = nullptr;
-    QLabel *m_label1 = nullptr;
-    QComboBox *m_comboBox1 = nullptr;
-    QWidget *m_panel9 = nullptr;
-    QLabel *m_image4 = nullptr;
-    QPixmap m_image5; // substrings are set
-    QPixmap m_image6; // no substrings
-    QMainWindow *m_panel5 = nullptr;
+    QWidget *m_toolBarPanel = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QFrame *m_urlBarPanel = nullptr;
+    QWidget *m_addressPanel = nullptr;
+    QLabel *m_urlLabel = nullptr;
+    QComboBox *m_addressBox = nullptr;
+    QWidget *m_substringsPanel = nullptr;
+    QLabel *m_substringsMarkLabel = nullptr;
+    QPixmap m_substringsSetPixmap;
+    QPixmap m_noSubstringsPixmap;
+    QMainWindow *m_dockArea = nullptr;
     StatusPanelBar *m_status = nullptr;
-    QMenu *m_popupMenu2 = nullptr;
+    QMenu *m_picturePopupMenu = nullptr;
     QMenu *m_basketMenu = nullptr;
 
     // The entries and buttons the window ticks, reads or switches itself.
-    QToolButton *m_toolButton16 = nullptr;
-    QToolButton *m_toolButton17 = nullptr;
+    QToolButton *m_thumbsButton = nullptr;
+    QToolButton *m_listButton = nullptr;
     QAction *m_standardButtons = nullptr;
     QAction *m_urlBar = nullptr;
     QAction *m_statusBarEntry = nullptr;
@@ -287,8 +287,8 @@ private:
     QMenu *m_reloadMenu = nullptr;
 
     // Remembered heights of the tool bar, URL bar and status bar.
-    int m_panel2Height = 0;
-    int m_panel4Height = 0;
+    int m_toolBarPanelHeight = 0;
+    int m_urlBarPanelHeight = 0;
     int m_statusHeight = 0;
 
     Pane m_activePane = Pane::MainWindow;

@@ -10,7 +10,7 @@ inline bool openMainWindow(std::unique_ptr<MainWindow> &form)
 {
     form = std::make_unique<MainWindow>();
     QString error;
-    if (!form->formCreate(&error))
+    if (!form->initialise(&error))
         return false;
     form->createToolWindows();
     form->resize(1000, 700);

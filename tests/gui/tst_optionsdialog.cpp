@@ -784,9 +784,9 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
     QVERIFY(openMainWindow(form));
     auto *tree = form->findChild<HistoryTreeView *>(QStringLiteral("TreeView1"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                      tree->visualItemRect(form->treeform()->searchNode(0)).center());
+                      tree->visualItemRect(form->historyWindow()->searchNode(0)).center());
     QVERIFY(form->search()->database().isOpen());
-    PictureListWindow *list = form->listviewForm();
+    PictureListWindow *list = form->pictureListWindow();
     auto *pages = list->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
     QTRY_COMPARE(list->model()->rowCount(), 25);
     QCOMPARE(pages->count(), 1);

@@ -120,7 +120,7 @@ struct Desktop
         if (!fixture.write(env, &pictures) || !open())
             return false;
         HistoryTreeView *t = tree();
-        const QRect r = t->visualItemRect(form->treeform()->searchNode(0));
+        const QRect r = t->visualItemRect(form->historyWindow()->searchNode(0));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
         return form->search()->database().isOpen();
     }
@@ -129,7 +129,7 @@ struct Desktop
     {
         return list()->findChild<T *>(QString::fromLatin1(name));
     }
-    PictureListWindow *list() const { return form->listviewForm(); }
+    PictureListWindow *list() const { return form->pictureListWindow(); }
     PictureListModel *model() const { return list()->model(); }
     HistoryTreeView *tree() const { return form->findChild<HistoryTreeView *>(QStringLiteral("TreeView1")); }
     QComboBox *pageBox() const { return inList<QComboBox>("ComboBox1"); }
@@ -196,7 +196,7 @@ struct Desktop
     void clickSearch() const
     {
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(form->treeform()->searchNode(0)).center());
+                          tree()->visualItemRect(form->historyWindow()->searchNode(0)).center());
     }
     void clickCell(int row) const
     {
@@ -589,7 +589,8 @@ void TestPictureList::dropOnTree()
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(5)));
     const QString file = d.model()->pictureRow(2).path();
-    d.dropRowOn(2, onDeleted ? d.form->treeform()->deletedNode() : d.form->treeform()->mySearchNode());
+    d.dropRowOn(2,
+                onDeleted ? d.form->historyWindow()->deletedNode() : d.form->historyWindow()->mySearchNode());
     QCOMPARE(QFile::exists(file), !onDeleted);
     QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), onDeleted ? 4 : 5);
     QCOMPARE(d.form->search()->database().TinyTable2.recordCount(), onDeleted ? 4 : 5);
@@ -901,7 +902,7 @@ void TestPictureList::deletingASearchAsks()
     case DeleteBy::Drop: {
         QMimeData data;
         data.setData(HistoryTreeView::searchMimeType(), "0");
-        const QPoint at = d.tree()->visualItemRect(d.form->treeform()->deletedNode()).center();
+        const QPoint at = d.tree()->visualItemRect(d.form->historyWindow()->deletedNode()).center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(d.tree()->viewport(), &enter);
         QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -960,7 +961,7 @@ void TestPictureList::deletingPicturesAsks()
         QTest::keyClick(d.list()->grid(), Qt::Key_Delete);
         break;
     case DeleteBy::Drop:
-        d.dropRowOn(rows.first(), d.form->treeform()->deletedNode());
+        d.dropRowOn(rows.first(), d.form->historyWindow()->deletedNode());
         break;
     }
     QCOMPARE(d.boxes.texts().size(), 1);

@@ -894,7 +894,7 @@ void TestPictureViewers::mainWindowPictureWindow()
     TestEnv env;
     std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
-    PictureWindow *picture = form->image2form();
+    PictureWindow *picture = form->pictureWindow();
     QVERIFY(picture);
     QCOMPARE(picture->windowTitle(), QStringLiteral("Picture"));
     QCOMPARE(picture->parentWidget(), form->dockArea());
@@ -947,7 +947,7 @@ void TestPictureViewers::mainWindowBestFit()
     Pictures pictures;
     std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
-    ImageEnView *view = form->image2form()->view();
+    ImageEnView *view = form->pictureWindow()->view();
     QSignalSpy loaded(view, &ImageEnView::fileLoaded);
     form->showPictureRequested(pictures.jpeg(QStringLiteral("big.jpg"), 1500, 1100));
     QVERIFY(loaded.wait(DecodeTimeout));
@@ -956,7 +956,7 @@ void TestPictureViewers::mainWindowBestFit()
     if (command.startsWith(u"ToolButton")) {
         QToolButton *button = form->findChild<QToolButton *>(command);
         QCOMPARE(button->toolTip(), QStringLiteral("Best fit"));
-        QVERIFY(!form->image2form()->isAncestorOf(button));
+        QVERIFY(!form->pictureWindow()->isAncestorOf(button));
         button->click();
     } else {
         form->findChild<QAction *>(command)->trigger();
@@ -971,7 +971,7 @@ void TestPictureViewers::mainWindowShowsSavedPictures()
     Pictures pictures;
     std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
-    PictureWindow *picture = form->image2form();
+    PictureWindow *picture = form->pictureWindow();
     ImageEnView *view = picture->view();
     PictureRow row;
     row.DiskDirectory = pictures.dir.path() + QStringLiteral("/");

@@ -87,8 +87,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_env.isValid());
         QVERIFY(openMainWindow(m_form));
-        QVERIFY(m_form->form3());
-        QVERIFY(m_form->form75());
+        QVERIFY(m_form->substringsDialog());
+        QVERIFY(m_form->searchOptionDialog());
     }
 
     void cleanupTestCase()
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->addressBox()->currentText(), address);
 
         // The dialog is the same one each time, so the kind ticked stays.
-        find<QRadioButton>(m_form->form75(), "RadioButton1")->setChecked(true);
+        find<QRadioButton>(m_form->searchOptionDialog(), "RadioButton1")->setChecked(true);
         bool anyPicture = false;
         QVERIFY(
             whileModal([this] { action("SearchOption1")->trigger(); },

@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     }
     MainWindow form;
     QString error;
-    if (!form.formCreate(&error)) {
+    if (!form.initialise(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

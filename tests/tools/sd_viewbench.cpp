@@ -174,7 +174,7 @@ int main(int argc, char **argv)
 
     MainWindow form;
     QString error;
-    if (!form.formCreate(&error)) {
+    if (!form.initialise(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
     form.resize(1280, 900);
     form.show();
     QCoreApplication::processEvents();
-    PictureListWindow *list = form.listviewForm();
+    PictureListWindow *list = form.pictureListWindow();
     timePage(list, "open", [&]() { form.search()->select(0); });
     timePage(list, "next page", [&]() { list->showPage(PictureListWindow::Page::Next); });
     form.setExitWithoutAsking(true);
