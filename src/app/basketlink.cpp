@@ -1,9 +1,9 @@
 #include "app/basketlink.h"
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
+#include "basket/basketwindow.h"
+#include "basket/downloaddialog.h"
 #include "basket/droptarget.h"
-#include "basket/form555.h"
-#include "basket/mybasket.h"
 #include "settings/droppedtext.h"
 
 #include "platform/settingsstore.h"
@@ -35,28 +35,28 @@ QPoint besideBasket(const QRect &basket, const QSize &dialog, const QRect &scree
 
 } // namespace
 
-BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form)
+BasketLink::BasketLink(MainWindow &window, QMenu *popup) : QObject(&window), m_window(window)
 {
-    m_basket = std::make_unique<Tmybasket>();
+    m_basket = std::make_unique<BasketWindow>();
     m_basket->setPopupMenu(popup);
-    m_basket->setWindowIcon(form.windowIcon());
-    connect(m_basket.get(), &Tmybasket::textDropped, this, &BasketLink::basketDrop);
-    connect(m_basket.get(), &Tmybasket::mainWindowRequested, this, &BasketLink::showMainWindow);
+    m_basket->setWindowIcon(window.windowIcon());
+    connect(m_basket.get(), &BasketWindow::textDropped, this, &BasketLink::basketDrop);
+    connect(m_basket.get(), &BasketWindow::mainWindowRequested, this, &BasketLink::showMainWindow);
     // Ready while the start commands are; busy (and refusing drops) while a search runs.
-    m_basket->setReady(form.commands().isOn(CommandGroup::Run));
-    form.commands().follow(CommandGroup::Run, [basket = QPointer<Tmybasket>(m_basket.get())](bool on) {
+    m_basket->setReady(window.commands().isOn(CommandGroup::Run));
+    window.commands().follow(CommandGroup::Run, [basket = QPointer<BasketWindow>(m_basket.get())](bool on) {
         if (basket)
             basket->setReady(on);
     });
 
     auto *addressTarget = new DropTarget(DropTarget::Kind::Address, Qt::CopyAction | Qt::LinkAction, this);
-    addressTarget->attach(form.addressBox()->lineEdit());
+    addressTarget->attach(window.addressBox()->lineEdit());
     connect(addressTarget, &DropTarget::dropped, this, [this](const QString &address) {
         if (!address.isEmpty())
-            m_form.setAddressText(address);
+            m_window.setAddressText(address);
     });
     auto *substringsTarget = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction, this);
-    substringsTarget->attach(form.substringsPanel());
+    substringsTarget->attach(window.substringsPanel());
     connect(substringsTarget, &DropTarget::dropped, this, &BasketLink::setDroppedSubstrings);
 
     // Where the user put it last time, if it is on a screen now.
@@ -67,27 +67,27 @@ BasketLink::BasketLink(TForm1 &form, QMenu *popup) : QObject(&form), m_form(form
         const QPoint stored(store.value(QStringLiteral("basketleft")).toInt(&xOk),
                             store.value(QStringLiteral("baskettop")).toInt(&yOk));
         if (xOk && yOk &&
-            QGuiApplication::screenAt(stored + QPoint(Tmybasket::Side / 2, Tmybasket::Side / 2))) {
+            QGuiApplication::screenAt(stored + QPoint(BasketWindow::Side / 2, BasketWindow::Side / 2))) {
             m_basket->move(stored);
             m_placedByUser = true;
         }
     }
     if (!m_placedByUser) {
         placeFreely();
-        form.installEventFilter(this);
+        window.installEventFilter(this);
     }
-    connect(m_basket.get(), &Tmybasket::movedByUser, this, &BasketLink::rememberPlace);
+    connect(m_basket.get(), &BasketWindow::movedByUser, this, &BasketLink::rememberPlace);
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(300);
     connect(&m_saveTimer, &QTimer::timeout, this, &BasketLink::savePlace);
 
-    setMarkShown(form.settings().substringsFlag);
-    setBasketShown(form.settings().bwindow);
+    setMarkShown(window.settings().substringsFlag);
+    setBasketShown(window.settings().bwindow);
 }
 
 bool BasketLink::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_form && !m_placedByUser &&
+    if (watched == &m_window && !m_placedByUser &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
          event->type() == QEvent::WindowStateChange))
         placeFreely();
@@ -96,17 +96,17 @@ bool BasketLink::eventFilter(QObject *watched, QEvent *event)
 
 void BasketLink::placeFreely()
 {
-    const QScreen *screen = m_form.screen() ? m_form.screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect window = m_form.isVisible() ? m_form.frameGeometry() : QRect();
-    m_basket->move(Tmybasket::freePlace(screen->availableGeometry(), window, m_form.freeToolBarRoom()));
+    const QRect window = m_window.isVisible() ? m_window.frameGeometry() : QRect();
+    m_basket->move(BasketWindow::freePlace(screen->availableGeometry(), window, m_window.freeToolBarRoom()));
 }
 
 void BasketLink::rememberPlace(const QPoint &at)
 {
     m_placedByUser = true;
-    m_form.removeEventFilter(this);
+    m_window.removeEventFilter(this);
     m_place = at;
     // A move by hand reports every step; the file is written once it rests.
     m_saveTimer.start();
@@ -153,12 +153,12 @@ void BasketLink::basketDrop(const QString &text)
 
 void BasketLink::openDownloadDialog(const QString &address)
 {
-    const int cascade = int(m_basket->findChildren<TForm555 *>().size());
-    auto *dialog = new TForm555(address, m_basket.get());
+    const int cascade = int(m_basket->findChildren<DownloadDialog *>().size());
+    auto *dialog = new DownloadDialog(address, m_basket.get());
     // Its Ok starts a search, so it is off while one runs, like the start commands.
-    m_form.commands().join(CommandGroup::Run, dialog->okButton());
+    m_window.commands().join(CommandGroup::Run, dialog->okButton());
     // The search starts once the dialog has gone, from the event loop.
-    connect(dialog, &TForm555::downloadChosen, this, &BasketLink::download, Qt::QueuedConnection);
+    connect(dialog, &DownloadDialog::downloadChosen, this, &BasketLink::download, Qt::QueuedConnection);
     dialog->adjustSize();
     if (const QScreen *screen = m_basket->screen())
         dialog->move(besideBasket(m_basket->frameGeometry(), dialog->frameGeometry().size(),
@@ -170,23 +170,23 @@ void BasketLink::openDownloadDialog(const QString &address)
 
 void BasketLink::download(const QString &address, bool thumbnailsOnly)
 {
-    m_form.setAddressText(address);
+    m_window.setAddressText(address);
     if (thumbnailsOnly)
-        m_form.getThumbnails();
+        m_window.getThumbnails();
     else
-        m_form.getAnyPicture();
+        m_window.getAnyPicture();
 }
 
 void BasketLink::setDroppedSubstrings(const QString &text)
 {
-    m_form.settings().setDroppedSubstrings(text);
-    m_form.refreshSubstringMark();
+    m_window.settings().setDroppedSubstrings(text);
+    m_window.refreshSubstringMark();
 }
 
 void BasketLink::showMainWindow()
 {
-    m_form.setWindowState(m_form.windowState() & ~Qt::WindowMinimized);
-    m_form.show();
-    m_form.raise();
-    m_form.activateWindow();
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+    m_window.show();
+    m_window.raise();
+    m_window.activateWindow();
 }

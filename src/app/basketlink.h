@@ -6,8 +6,8 @@
 #include <memory>
 
 class QMenu;
-class TForm1;
-class Tmybasket;
+class MainWindow;
+class BasketWindow;
 
 // Ties the drop places to the main window: the URL basket (its look follows
 // the run group, its drops open Download dialogs or set the keyword
@@ -17,10 +17,10 @@ class BasketLink : public QObject
 {
     Q_OBJECT
 public:
-    BasketLink(TForm1 &form, QMenu *popup);
+    BasketLink(MainWindow &window, QMenu *popup);
     ~BasketLink() override;
 
-    Tmybasket *basket() const { return m_basket.get(); }
+    BasketWindow *basket() const { return m_basket.get(); }
     void setBasketShown(bool on);
     void setMarkShown(bool on);
 
@@ -39,8 +39,8 @@ private:
     void setDroppedSubstrings(const QString &text);
     void showMainWindow();
 
-    TForm1 &m_form;
-    std::unique_ptr<Tmybasket> m_basket;
+    MainWindow &m_window;
+    std::unique_ptr<BasketWindow> m_basket;
     bool m_placedByUser = false;
     QPoint m_place;
     QTimer m_saveTimer;

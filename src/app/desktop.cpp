@@ -1,7 +1,7 @@
 #include "app/desktop.h"
 
 #include "app/appicons.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "store/currentsearch.h"
 
 #include <QApplication>
@@ -17,18 +17,18 @@ int runDesktop(int argc, char **argv)
     // The desktop entry's name: the task bar finds the program's icon and name by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(SNAPDREDGE_APP_ID));
 
-    TForm1 form;
+    MainWindow window;
     QString error;
-    if (!form.formCreate(&error)) {
+    if (!window.initialise(&error)) {
         // Without its working folders the program could keep no search.
         QMessageBox::critical(nullptr, CurrentSearch::productLabel(), error);
         return 1;
     }
-    form.createToolWindows();
-    QObject::connect(&form, &TForm1::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.createToolWindows();
+    QObject::connect(&window, &MainWindow::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // Maximized where a window manager does that; filling the screen where none does.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form.setGeometry(screen->availableGeometry());
-    form.showMaximized();
+        window.setGeometry(screen->availableGeometry());
+    window.showMaximized();
     return app.exec();
 }

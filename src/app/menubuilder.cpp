@@ -2,7 +2,7 @@
 
 #include "app/appicons.h"
 #include "app/commandstates.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,7 +19,9 @@ QString text(const char *s)
 
 } // namespace
 
-MenuBuilder::MenuBuilder(TForm1 &form, CommandStates &commands) : m_form(form), m_commands(commands) {}
+MenuBuilder::MenuBuilder(MainWindow &window, CommandStates &commands) : m_window(window), m_commands(commands)
+{
+}
 
 void MenuBuilder::addPlace(QWidget *place)
 {
@@ -75,14 +77,14 @@ void MenuBuilder::setUp(QAction *action, const MenuTable::Row &row, QWidget *pla
     if (row.flags & MenuTable::Exclusive) {
         QActionGroup *&group = m_exclusive[place->objectName()];
         if (!group)
-            group = new QActionGroup(&m_form);
+            group = new QActionGroup(&m_window);
         group->addAction(action);
     }
     action->setVisible(!(row.flags & MenuTable::Hidden));
     action->setEnabled(!(row.flags & MenuTable::Disabled));
     if (row.handler)
-        QObject::connect(action, &QAction::triggered, &m_form,
-                         [form = &m_form, handler = row.handler] { (form->*handler)(); });
+        QObject::connect(action, &QAction::triggered, &m_window,
+                         [window = &m_window, handler = row.handler] { (window->*handler)(); });
     if (row.group)
         m_commands.add(*row.group, action);
     m_actions.insert(action->objectName(), action);
@@ -106,7 +108,7 @@ void MenuBuilder::addMenu(const MenuTable::Row &row, QWidget *place)
 
 void MenuBuilder::addPopup(const MenuTable::Row &row)
 {
-    auto *menu = new QMenu(&m_form);
+    auto *menu = new QMenu(&m_window);
     menu->setObjectName(text(row.name));
     addPlace(menu);
 }
@@ -145,8 +147,8 @@ void MenuBuilder::addButton(const MenuTable::Row &row, QWidget *place)
             [button, dropDown](const QPoint &pos) { dropDown->popup(button->mapToGlobal(pos)); });
     }
     if (row.handler)
-        QObject::connect(button, &QToolButton::clicked, &m_form,
-                         [form = &m_form, handler = row.handler] { (form->*handler)(); });
+        QObject::connect(button, &QToolButton::clicked, &m_window,
+                         [window = &m_window, handler = row.handler] { (window->*handler)(); });
     bar->addWidget(button)->setVisible(!(row.flags & MenuTable::Hidden));
     if (row.group)
         m_commands.add(*row.group, button);

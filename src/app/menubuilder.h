@@ -18,7 +18,7 @@ class QWidget;
 class MenuBuilder
 {
 public:
-    MenuBuilder(TForm1 &form, CommandStates &commands);
+    MenuBuilder(MainWindow &window, CommandStates &commands);
 
     // A place the rows are put in that the window made itself (the menu bar,
     // the tool bar), known by its objectName.
@@ -36,7 +36,7 @@ private:
     void addButton(const MenuTable::Row &row, QWidget *place);
     void setUp(QAction *action, const MenuTable::Row &row, QWidget *place);
 
-    TForm1 &m_form;
+    MainWindow &m_window;
     CommandStates &m_commands;
     QHash<QString, QWidget *> m_places;
     QHash<QString, QAction *> m_actions;

@@ -1,12 +1,12 @@
 #include "app/menutable.h"
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 namespace {
 
 using K = MenuTable::Kind;
 using G = CommandGroup;
-using F = TForm1;
+using F = MainWindow;
 constexpr unsigned Hidden = MenuTable::Hidden;
 constexpr unsigned Disabled = MenuTable::Disabled;
 constexpr unsigned Checkable = MenuTable::Checkable;

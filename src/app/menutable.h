@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-class TForm1;
+class MainWindow;
 
 // Every menu, menu entry, pop-up menu, separator and tool button of the main
 // window, one row each. A row is placed at the end of the place it names, so
@@ -33,7 +33,7 @@ public:
         Exclusive = 1u << 4,
     };
 
-    using Handler = void (TForm1::*)();
+    using Handler = void (MainWindow::*)();
 
     struct Row
     {

@@ -28,7 +28,7 @@ WorkingFolders WorkingFolders::forDataFolder(const QString &appData)
     f.working = appData + QStringLiteral("/Brelmark") + QStringLiteral("/Snapdredge");
     f.sites = f.working + QStringLiteral("/sites/");
     f.search = f.working + QStringLiteral("/mysearch/");
-    f.favorites = f.working + QStringLiteral("/Favorites");
+    f.favourites = f.working + QStringLiteral("/Favorites");
     f.pictures = f.working + QStringLiteral("/Pictures");
     return f;
 }
@@ -50,7 +50,7 @@ bool WorkingFolders::build(WorkingFolders &folders, QString *error)
         return false;
     // Search databases hold passwords of the searches that used a login.
     QFile::setPermissions(folders.search, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return ensureFolder(folders.favorites, error) && ensureFolder(folders.pictures, error);
+    return ensureFolder(folders.favourites, error) && ensureFolder(folders.pictures, error);
 }
 
 QString programFolder(const QString &executablePath)

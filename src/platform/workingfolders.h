@@ -14,7 +14,7 @@ struct WorkingFolders
     QString working;
     QString sites;  // ends with "/"
     QString search; // ends with "/"
-    QString favorites;
+    QString favourites;
     QString pictures;
 
     // Builds the chain, creating what is missing. On failure returns false and

@@ -12,56 +12,56 @@ PagingBar::PagingBar(QWidget *parent) : QWidget(parent)
     setFixedHeight(Height);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *toolBar1 = new QToolBar(this);
-    toolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar1->setMovable(false);
-    toolBar1->setFloatable(false);
-    toolBar1->setIconSize(QSize(16, 16));
-    row->addWidget(toolBar1);
-    const auto button = [this, toolBar1](const char *name, const char *text, auto signal) {
-        auto *b = new QToolButton(toolBar1);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    row->addWidget(bar);
+    const auto button = [this, bar](const char *name, const char *text, auto signal) {
+        auto *b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromLatin1(text));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, signal);
-        toolBar1->addWidget(b);
+        bar->addWidget(b);
     };
     button("ToolButton1", "|<", &PagingBar::firstRequested);
     button("ToolButton3", "<", &PagingBar::previousRequested);
-    toolBar1->addSeparator();
+    bar->addSeparator();
     button("ToolButton4", ">", &PagingBar::nextRequested);
     button("ToolButton6", ">|", &PagingBar::lastRequested);
-    toolBar1->addSeparator();
-    m_comboBox1 = new QComboBox(toolBar1);
-    m_comboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    m_comboBox1->setEditable(true);
-    m_comboBox1->setInsertPolicy(QComboBox::NoInsert);
-    m_comboBox1->setFixedWidth(61);
-    toolBar1->addWidget(m_comboBox1);
-    connect(m_comboBox1->lineEdit(), &QLineEdit::textEdited, this, &PagingBar::pageTyped);
-    connect(m_comboBox1, &QComboBox::activated, this,
-            [this](int index) { Q_EMIT pageTyped(m_comboBox1->itemText(index)); });
+    bar->addSeparator();
+    m_pageBox = new QComboBox(bar);
+    m_pageBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_pageBox->setEditable(true);
+    m_pageBox->setInsertPolicy(QComboBox::NoInsert);
+    m_pageBox->setFixedWidth(61);
+    bar->addWidget(m_pageBox);
+    connect(m_pageBox->lineEdit(), &QLineEdit::textEdited, this, &PagingBar::pageTyped);
+    connect(m_pageBox, &QComboBox::activated, this,
+            [this](int index) { Q_EMIT pageTyped(m_pageBox->itemText(index)); });
     button("ToolButton7", "Go", [this] { Q_EMIT goRequested(pageText()); });
 }
 
 void PagingBar::setPageCount(int pages)
 {
-    m_comboBox1->clear();
+    m_pageBox->clear();
     for (int p = 1; p <= pages; ++p)
-        m_comboBox1->addItem(QString::number(p));
+        m_pageBox->addItem(QString::number(p));
 }
 
 void PagingBar::clearPages()
 {
-    m_comboBox1->clear();
+    m_pageBox->clear();
 }
 
 void PagingBar::setPageText(int page)
 {
-    m_comboBox1->setEditText(QString::number(page));
+    m_pageBox->setEditText(QString::number(page));
 }
 
 QString PagingBar::pageText() const
 {
-    return m_comboBox1->currentText();
+    return m_pageBox->currentText();
 }

@@ -32,5 +32,5 @@ Q_SIGNALS:
     void pageTyped(const QString &text);
 
 private:
-    QComboBox *m_comboBox1 = nullptr;
+    QComboBox *m_pageBox = nullptr;
 };

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include <QTest>
 #include <memory>
 
 // The main window set up as the program does at start, shown and exposed.
-inline bool openMainWindow(std::unique_ptr<TForm1> &form)
+inline bool openMainWindow(std::unique_ptr<MainWindow> &form)
 {
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<MainWindow>();
     QString error;
-    if (!form->formCreate(&error))
+    if (!form->initialise(&error))
         return false;
     form->createToolWindows();
     form->resize(1000, 700);

@@ -4,9 +4,9 @@
 // the basket's look and refusal while a search runs.
 
 #include "app/basketlink.h"
-#include "app/form1.h"
-#include "basket/form555.h"
-#include "basket/mybasket.h"
+#include "app/mainwindow.h"
+#include "basket/basketwindow.h"
+#include "basket/downloaddialog.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
@@ -73,10 +73,10 @@ class TestBasket : public QObject
 
     TestEnv m_env;
     HttpTestServer m_server;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     MessageBoxAnswerer m_boxes;
 
-    Tmybasket *basket() const { return m_form->basketLink()->basket(); }
+    BasketWindow *basket() const { return m_form->basketLink()->basket(); }
     template <typename T> T *inBasket(const char *name) const
     {
         return basket()->findChild<T *>(QString::fromLatin1(name));
@@ -86,10 +86,10 @@ class TestBasket : public QObject
     {
         return m_form->findChild<QAction *>(QString::fromLatin1(name));
     }
-    QList<TForm555 *> dialogs() const
+    QList<DownloadDialog *> dialogs() const
     {
-        QList<TForm555 *> open;
-        for (TForm555 *d : basket()->findChildren<TForm555 *>()) {
+        QList<DownloadDialog *> open;
+        for (DownloadDialog *d : basket()->findChildren<DownloadDialog *>()) {
             if (d->isVisible())
                 open << d;
         }
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        for (TForm555 *d : dialogs())
+        for (DownloadDialog *d : dialogs())
             d->close();
         QCoreApplication::processEvents();
         settings().clearSubstrings();
@@ -129,7 +129,7 @@ private Q_SLOTS:
 
     void basketOverTheMainWindow()
     {
-        Tmybasket *b = basket();
+        BasketWindow *b = basket();
         QCOMPARE(b->objectName(), QStringLiteral("Tmybasket"));
         // A top-level window of its own, with no frame and no task-bar entry, above the others.
         QVERIFY(b->isWindow());
@@ -219,10 +219,10 @@ private Q_SLOTS:
         addressBox()->setEditText(typed);
 
         QVERIFY(drop(dropArea(), *mimeData(format, payload)));
-        const QList<TForm555 *> open = dialogs();
+        const QList<DownloadDialog *> open = dialogs();
         if (!address.isEmpty()) {
             QCOMPARE(open.size(), 1);
-            TForm555 *d = open.first();
+            DownloadDialog *d = open.first();
             QCOMPARE(d->windowTitle(), QStringLiteral("Download"));
             QCOMPARE(d->address(), address);
             QVERIFY(!d->isModal());
@@ -299,10 +299,10 @@ private Q_SLOTS:
         const TestSite::ThumbnailGallery gallery = site.buildThumbnailGallery();
         QVERIFY(drop(dropArea(), *plainText(depth.start)));
         QVERIFY(drop(dropArea(), *plainText(gallery.start)));
-        QList<TForm555 *> open = dialogs();
+        QList<DownloadDialog *> open = dialogs();
         QCOMPARE(open.size(), 2);
-        TForm555 *first = open.at(0)->address() == depth.start ? open.at(0) : open.at(1);
-        TForm555 *second = first == open.at(0) ? open.at(1) : open.at(0);
+        DownloadDialog *first = open.at(0)->address() == depth.start ? open.at(0) : open.at(1);
+        DownloadDialog *second = first == open.at(0) ? open.at(1) : open.at(0);
         QCOMPARE(second->address(), gallery.start);
         QVERIFY(second->pos() != first->pos());
 
@@ -311,7 +311,7 @@ private Q_SLOTS:
         first->findChild<QRadioButton *>(QStringLiteral("RadioButton2"))->setChecked(true);
         first->okButton()->click();
         QVERIFY(QTest::qWaitFor([this] { return m_form->engine()->isRunning(); }, 5000));
-        QCOMPARE(dialogs(), QList<TForm555 *>{second});
+        QCOMPARE(dialogs(), QList<DownloadDialog *>{second});
         QCOMPARE(m_form->search()->state().mode, 0);
         // The other one waits: its Ok is off while a search runs, as the start commands are.
         QVERIFY(!second->okButton()->isEnabled());
@@ -384,14 +384,14 @@ private Q_SLOTS:
         QFETCH(QRect, window);
         QFETCH(QRect, toolRow);
         QFETCH(QPoint, place);
-        QCOMPARE(Tmybasket::freePlace(QRect(0, 0, 1400, 900), window, toolRow), place);
+        QCOMPARE(BasketWindow::freePlace(QRect(0, 0, 1400, 900), window, toolRow), place);
     }
 
     // Once the user has put the basket somewhere, it stays there: when the
     // window moves, and at the next start.
     void movedBasketStays()
     {
-        Tmybasket *b = basket();
+        BasketWindow *b = basket();
         QWidget *picture = inBasket<QLabel>("Image1");
         const QPoint from = b->pos();
         QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(10, 10));

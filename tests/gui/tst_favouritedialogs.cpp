@@ -2,16 +2,16 @@
 // main window's commands with the mouse, over a favourites tree in a
 // temporary home.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
 #include "sites/favouritestore.h"
-#include "sites/gui/addtofavorite.h"
-#include "sites/gui/favorite.h"
+#include "sites/gui/addtofavouritesdialog.h"
 #include "sites/gui/favouritelist.h"
 #include "sites/gui/favouritetree.h"
-#include "sites/gui/geturlform.h"
-#include "sites/gui/newpath.h"
+#include "sites/gui/getfromfavouritesdialog.h"
+#include "sites/gui/newfolderdialog.h"
+#include "sites/gui/organizefavouritesdialog.h"
 #include "sites/gui/sitecommands.h"
 #include "sites/sitehistory.h"
 #include "store/currentsearch.h"
@@ -99,12 +99,12 @@ private Q_SLOTS:
         m_env.reset();
     }
 
-    void addToFavoritesCleansTheName();
+    void addToFavouritesCleansTheName();
     void newFolderRefusals();
     void organizeKeepsTheRootAndRefusesBadMoves();
     void organizeMovesAndDeletes();
     void organizeDragsAFavouriteOntoAFolder();
-    void getFromFavoritesSetsTheAddress();
+    void getFromFavouritesSetsTheAddress();
     void siteSaveAs();
     void siteHistoryListedAtStart();
 
@@ -117,14 +117,14 @@ private:
     }
 
     std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     QString m_root;
 };
 
 // The name typed is cleaned, an existing favourite of that name is replaced
 // without a question, the search takes the cleaned name, and with no folder
 // picked the favourite goes into the root.
-void TestFavouriteDialogs::addToFavoritesCleansTheName()
+void TestFavouriteDialogs::addToFavouritesCleansTheName()
 {
     MessageBoxAnswerer answerer;
     OpenSearchState &state = m_form->search()->state();
@@ -137,7 +137,7 @@ void TestFavouriteDialogs::addToFavoritesCleansTheName()
     QString proposed;
     QVERIFY(whileModal([&] { m_form->addFavourite(); },
                        [&](QDialog *d) {
-                           auto *dialog = qobject_cast<TAddToFavorite *>(d);
+                           auto *dialog = qobject_cast<AddToFavouritesDialog *>(d);
                            QVERIFY(dialog);
                            proposed = dialog->nameEdit()->text();
                            noneSelected = dialog->tree()->currentItem() == nullptr;
@@ -155,7 +155,7 @@ void TestFavouriteDialogs::addToFavoritesCleansTheName()
     // Into a folder picked in the tree.
     QVERIFY(whileModal([&] { m_form->addFavourite(); },
                        [&](QDialog *d) {
-                           auto *dialog = qobject_cast<TAddToFavorite *>(d);
+                           auto *dialog = qobject_cast<AddToFavouritesDialog *>(d);
                            clickItem(dialog->tree(),
                                      dialog->tree()->child(dialog->tree()->root(), QStringLiteral("A")));
                            dialog->nameEdit()->setText(QStringLiteral("Kittens"));
@@ -180,10 +180,10 @@ void TestFavouriteDialogs::newFolderRefusals()
     QVERIFY(whileModal(
         [&] { m_form->addFavourite(); },
         [&](QDialog *dialog) {
-            auto *tree = qobject_cast<TAddToFavorite *>(dialog)->tree();
+            auto *tree = qobject_cast<AddToFavouritesDialog *>(dialog)->tree();
             QVERIFY(whileModal([&] { button(dialog, "Button3")->click(); },
                                [&](QDialog *newPath) {
-                                   QVERIFY(qobject_cast<Tnewpath *>(newPath));
+                                   QVERIFY(qobject_cast<NewFolderDialog *>(newPath));
                                    answerNewPath(newPath,
                                                  {QStringLiteral("a/b"), QStringLiteral(".."),
                                                   QStringLiteral("what?"), QStringLiteral("A")},
@@ -216,7 +216,7 @@ void TestFavouriteDialogs::organizeKeepsTheRootAndRefusesBadMoves()
     QVERIFY(whileModal(
         [&] { action("Organize1")->trigger(); },
         [&](QDialog *d) {
-            auto *dialog = qobject_cast<TFavorite *>(d);
+            auto *dialog = qobject_cast<OrganizeFavouritesDialog *>(d);
             FavouriteTree *tree = dialog->tree();
             QCOMPARE(tree->currentItem(), tree->root());
             QCOMPARE(rows(dialog->list()), (QStringList{QStringLiteral("broken"), QStringLiteral("cats")}));
@@ -247,7 +247,7 @@ void TestFavouriteDialogs::organizeMovesAndDeletes()
     MessageBoxAnswerer answerer;
     QVERIFY(whileModal([&] { action("Organize1")->trigger(); },
                        [&](QDialog *d) {
-                           auto *dialog = qobject_cast<TFavorite *>(d);
+                           auto *dialog = qobject_cast<OrganizeFavouritesDialog *>(d);
                            FavouriteTree *tree = dialog->tree();
                            // AB into A: it leaves the root and shows under A.
                            clickItem(tree, tree->child(tree->root(), QStringLiteral("AB")));
@@ -279,7 +279,7 @@ void TestFavouriteDialogs::organizeMovesAndDeletes()
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/v2.0")));
     QVERIFY(!QFileInfo::exists(m_root + QStringLiteral("/cats.url")));
     // The side clicked last outlives the dialog.
-    QCOMPARE(TFavorite::lastSide(), TFavorite::Side::List);
+    QCOMPARE(OrganizeFavouritesDialog::lastSide(), OrganizeFavouritesDialog::Side::List);
 }
 
 // A favourite row dropped on a folder moves there; on its own folder it is
@@ -290,7 +290,7 @@ void TestFavouriteDialogs::organizeDragsAFavouriteOntoAFolder()
     QVERIFY(whileModal(
         [&] { action("Organize1")->trigger(); },
         [&](QDialog *d) {
-            auto *dialog = qobject_cast<TFavorite *>(d);
+            auto *dialog = qobject_cast<OrganizeFavouritesDialog *>(d);
             FavouriteTree *tree = dialog->tree();
             QVERIFY(dialog->list()->dragEnabled());
             const auto drop = [&](QTreeWidgetItem *target) {
@@ -315,13 +315,13 @@ void TestFavouriteDialogs::organizeDragsAFavouriteOntoAFolder()
 // file without a "URL" line gives an empty address. Folders are what the
 // file system says: dotted ones show, plain files and "x.url" folders are no
 // favourites.
-void TestFavouriteDialogs::getFromFavoritesSetsTheAddress()
+void TestFavouriteDialogs::getFromFavouritesSetsTheAddress()
 {
     m_form->addressBox()->setEditText(QStringLiteral("http://typed.example/"));
     QVERIFY(whileModal(
         [&] { action("Getfromfavorites1")->trigger(); },
         [&](QDialog *d) {
-            auto *dialog = qobject_cast<TGeturlform *>(d);
+            auto *dialog = qobject_cast<GetFromFavouritesDialog *>(d);
             QPushButton *ok = button(dialog, "Button1");
             QVERIFY(!ok->isEnabled());
             QCOMPARE(childNames(dialog->tree()->root()),
@@ -340,7 +340,7 @@ void TestFavouriteDialogs::getFromFavoritesSetsTheAddress()
 
     QVERIFY(whileModal([&] { action("Getfromfavorites1")->trigger(); },
                        [&](QDialog *d) {
-                           auto *dialog = qobject_cast<TGeturlform *>(d);
+                           auto *dialog = qobject_cast<GetFromFavouritesDialog *>(d);
                            QTreeWidgetItem *row =
                                dialog->list()->findItems(QStringLiteral("broken"), Qt::MatchExactly)[0];
                            clickItem(dialog->list(), row);

@@ -2,7 +2,7 @@
 // the local test server, with the message boxes answered and read.
 
 #include "app/appicons.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
 #include "crawl/crawlengine.h"
@@ -11,7 +11,7 @@
 #include "platform/settingsstore.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"
@@ -45,7 +45,7 @@ constexpr int RunTimeout = 60000;
 struct Desktop
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     MessageBoxAnswerer boxes;
 
     bool open() { return openMainWindow(form); }
@@ -76,7 +76,7 @@ struct Desktop
     }
     void clickSearch(int index) const
     {
-        QTreeWidgetItem *item = form->treeform()->searchNode(index);
+        QTreeWidgetItem *item = form->historyWindow()->searchNode(index);
         const QRect r = tree()->visualItemRect(item);
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -256,9 +256,9 @@ void TestMainWindow::workingFolderCannotBeMade()
     QFile blocker(env.dataHome() + QStringLiteral("/Brelmark"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TForm1 form;
+    MainWindow form;
     QString error;
-    QVERIFY(!form.formCreate(&error));
+    QVERIFY(!form.initialise(&error));
     QCOMPARE(error, QStringLiteral("Cannot create ") + env.dataHome() + QStringLiteral("/Brelmark"));
     // Nothing was set up, so closing asks nothing.
     QVERIFY(form.close());
@@ -281,7 +281,7 @@ void TestMainWindow::liveSearchSwitchesCommands()
     QCOMPARE(first->toolTip(), m_depth.start);
     QCOMPARE(d.form->history().count(), 1);
     QCOMPARE(d.form->history().entry(0).icon, stateIcon(CrawlEngine::ModeAny, StateRunning));
-    QCOMPARE(d.tree()->currentItem(), d.form->treeform()->searchNode(0));
+    QCOMPARE(d.tree()->currentItem(), d.form->historyWindow()->searchNode(0));
 
     QTRY_VERIFY_WITH_TIMEOUT(d.status()->panelText(1) != u"0:0->0:0", RunTimeout);
     QVERIFY(d.waitForIdle());
@@ -346,7 +346,7 @@ void TestMainWindow::stopThenContinueSelectedSearch()
 
     // With "My Search" selected there is nothing to continue.
     QTest::mouseClick(d.tree()->viewport(), Qt::LeftButton, {},
-                      d.tree()->visualItemRect(d.form->treeform()->mySearchNode()).center());
+                      d.tree()->visualItemRect(d.form->historyWindow()->mySearchNode()).center());
     QCOMPARE(d.form->history().selected(), -1);
     d.action("Continue1")->trigger();
     QVERIFY(!d.engine()->isRunning());
@@ -417,12 +417,12 @@ void TestMainWindow::reopenAndDeleteSearches()
     QCOMPARE(loadHistoryFile(d.env.searchFolder() + QStringLiteral("his.dat"), 18).size(), 1);
 
     // Dropped on "My Search" nothing happens; dropped on "Deleted" the search goes.
-    d.dropSelectedOn(d.form->treeform()->mySearchNode());
+    d.dropSelectedOn(d.form->historyWindow()->mySearchNode());
     QCOMPARE(d.form->history().count(), 1);
-    d.dropSelectedOn(d.form->treeform()->deletedNode());
+    d.dropSelectedOn(d.form->historyWindow()->deletedNode());
     QCOMPARE(d.form->history().count(), 0);
     QVERIFY(!QFile::exists(d.env.searchFolder() + secondName + QStringLiteral(".dat")));
-    QCOMPARE(d.tree()->currentItem(), d.form->treeform()->mySearchNode());
+    QCOMPARE(d.tree()->currentItem(), d.form->historyWindow()->mySearchNode());
     QCOMPARE(d.tree()->topLevelItemCount(), 2);
     // With the last search gone the window names no search and offers nothing to continue.
     QCOMPARE(d.form->windowTitle(), QStringLiteral("NoneTitle--Snapdredge-default.sit"));
@@ -442,21 +442,21 @@ void TestMainWindow::refusalsWhileRunning()
     QCOMPARE(d.boxes.last().icon, QMessageBox::Warning);
     QVERIFY(d.form->isVisible());
 
-    QVERIFY(!d.form->treeform()->close());
+    QVERIFY(!d.form->historyWindow()->close());
     QCOMPARE(d.boxes.last().text, QStringLiteral("Can not close my search window when downloading!"));
-    QVERIFY(d.form->treeform()->isVisible());
+    QVERIFY(d.form->historyWindow()->isVisible());
     d.boxes.clear();
     d.action("Mysearchhistory1")->trigger();
     QCOMPARE(d.boxes.texts(),
              QStringList{QStringLiteral("Can not close my search window when downloading!")});
-    QVERIFY(d.form->treeform()->isVisible());
+    QVERIFY(d.form->historyWindow()->isVisible());
     QVERIFY(d.action("Mysearchhistory1")->isChecked());
 
     d.focusTree();
     d.action("Delete1")->trigger();
     QCOMPARE(d.boxes.last().text, QStringLiteral("Can not delete item when downloading!"));
     QCOMPARE(d.boxes.last().icon, QMessageBox::Warning);
-    d.dropSelectedOn(d.form->treeform()->deletedNode());
+    d.dropSelectedOn(d.form->historyWindow()->deletedNode());
     QCOMPARE(d.boxes.last().text, QStringLiteral("Can not delete my search item when downloading!"));
     QCOMPARE(d.form->history().count(), 1);
 
@@ -485,7 +485,7 @@ void TestMainWindow::closeAsksAndWritesBack()
     d.startFromUrlBar(m_depth.start);
     QVERIFY(d.waitForIdle());
     const QString name = d.engine()->searchName();
-    d.form->treeform()->setFloating(false);
+    d.form->historyWindow()->setFloating(false);
 
     d.boxes.setAnswer(QMessageBox::No);
     QVERIFY(!d.form->close());
@@ -505,7 +505,7 @@ void TestMainWindow::closeAsksAndWritesBack()
     // A change to the open search since its record was written survives the exit.
     d.form->settings().subdirectory = QStringLiteral("changed");
     d.form->search()->setModified(true);
-    QSignalSpy exited(d.form.get(), &TForm1::exited);
+    QSignalSpy exited(d.form.get(), &MainWindow::exited);
     d.boxes.setAnswer(QMessageBox::Yes);
     QVERIFY(d.form->close());
     QCOMPARE(exited.size(), 1);
@@ -643,7 +643,7 @@ void TestMainWindow::dockWidthsStay()
 {
     Desktop d;
     QVERIFY(d.open());
-    TTreeform *history = d.form->treeform();
+    SearchHistoryWindow *history = d.form->historyWindow();
     QDockWidget *list = d.find<QDockWidget>("listviewForm");
     QDockWidget *picture = d.find<QDockWidget>("Image2Form");
     QMainWindow *area = d.form->dockArea();
@@ -693,7 +693,7 @@ void TestMainWindow::dockWidthsStay()
     QCOMPARE(d.storedSetting(QStringLiteral("lwidth")).toInt(), listWidth);
     d.form.reset();
     QVERIFY(d.open());
-    QTRY_COMPARE(d.form->treeform()->widget()->width(), historyWidth);
+    QTRY_COMPARE(d.form->historyWindow()->widget()->width(), historyWidth);
     QCOMPARE(d.find<QDockWidget>("listviewForm")->widget()->width(), listWidth);
 }
 
@@ -767,10 +767,10 @@ void TestMainWindow::viewToggles()
     // The history window closes and comes back anew, with nothing selected.
     QCOMPARE(d.form->history().selected(), 0);
     d.action("Mysearchhistory1")->trigger();
-    QVERIFY(!d.form->treeform()->isVisible());
+    QVERIFY(!d.form->historyWindow()->isVisible());
     QVERIFY(!d.action("Mysearchhistory1")->isChecked());
     d.action("Mysearchhistory1")->trigger();
-    QVERIFY(d.form->treeform()->isVisible());
+    QVERIFY(d.form->historyWindow()->isVisible());
     QCOMPARE(d.tree()->topLevelItem(0)->childCount(), 1);
     QCOMPARE(d.form->history().selected(), -1);
     QVERIFY(!d.tree()->currentItem());
@@ -783,7 +783,7 @@ void TestMainWindow::noMenuOfDockWindows()
     // opens nothing.
     Desktop d;
     QVERIFY(d.open());
-    TTreeform *dock = d.form->treeform();
+    SearchHistoryWindow *dock = d.form->historyWindow();
     QVERIFY(!dock->isFloating());
     QMenuBar *bar = d.form->menuBar();
     const struct
@@ -801,7 +801,7 @@ void TestMainWindow::noMenuOfDockWindows()
             shown->close();
         QVERIFY2(!shown, qPrintable(place.widget->objectName()));
     }
-    QVERIFY(d.form->treeform()->isVisible());
+    QVERIFY(d.form->historyWindow()->isVisible());
     QVERIFY(d.action("Mysearchhistory1")->isChecked());
 }
 
@@ -809,7 +809,7 @@ void TestMainWindow::viewStateIsTheTicks()
 {
     Desktop d;
     QVERIFY(d.open());
-    TForm1 &f = *d.form;
+    MainWindow &f = *d.form;
     QVERIFY(f.trackLatest() && f.picturePreview() && f.pictureWindowShown() && f.progressOnStatusBar() &&
             f.thumbnailView());
 

@@ -2,7 +2,7 @@
 // of the main menu, the pop-up menus and the tool bar in its place, with its
 // text, its state at start and the command group that switches it.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "openmainwindow.h"
 #include "support/testenv.h"
 
@@ -31,7 +31,7 @@ const Group None;
 struct Window
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     bool open() { return openMainWindow(form); }
 };

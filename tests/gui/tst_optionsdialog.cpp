@@ -2,24 +2,24 @@
 // settings file, edited, applied with "&Ok" or the "Max" label, or dropped
 // with "&Cancel"; and the main window's start that asks it first.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
 #include "platform/settingsstore.h"
-#include "settings/gui/form4.h"
+#include "settings/gui/optionsdialog.h"
 #include "settings/settings.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "store/historyfile.h"
 #include "store/searchdatabase.h"
 #include "store/searchinformation.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/urlrecorder.h"
-#include "views/listviewform.h"
 #include "views/picturelistmodel.h"
+#include "views/picturelistwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,7 +51,7 @@ struct Fixture
 {
     TestEnv env;
     Settings settings;
-    std::unique_ptr<TForm4> dialog;
+    std::unique_ptr<OptionsDialog> dialog;
 
     explicit Fixture(const Values &stored = {})
     {
@@ -64,9 +64,9 @@ struct Fixture
         settings.loadSearchSettings(store, env.workingFolder());
         settings.loadWindowSettings(store);
     }
-    TForm4 *open()
+    OptionsDialog *open()
     {
-        dialog = std::make_unique<TForm4>(settings, env.workingFolder());
+        dialog = std::make_unique<OptionsDialog>(settings, env.workingFolder());
         dialog->show();
         return dialog.get();
     }
@@ -102,7 +102,7 @@ class TestOptionsDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { TForm4::setOkAnswer(0); }
+    void init() { OptionsDialog::setOkAnswer(0); }
 
     void window();
     void okStoresEveryValueShown();
@@ -138,7 +138,7 @@ private Q_SLOTS:
 void TestOptionsDialog::window()
 {
     Fixture f;
-    TForm4 *dialog = f.open();
+    OptionsDialog *dialog = f.open();
     QCOMPARE(dialog->windowTitle(), u"Options");
     QCOMPARE(dialog->objectName(), u"TForm4");
     QVERIFY(dialog->windowFlags() & Qt::WindowCloseButtonHint);
@@ -163,7 +163,7 @@ void TestOptionsDialog::okStoresEveryValueShown()
                      {"urllink", "0"}});
     f.open();
     f.ok();
-    QCOMPARE(TForm4::okAnswer(), 1);
+    QCOMPARE(OptionsDialog::okAnswer(), 1);
     QCOMPARE(Fixture::stored("max_level"), u"1");
     QCOMPARE(Fixture::stored("size1"), u"200");
     QCOMPARE(Fixture::stored("timeout"), u"10");
@@ -351,7 +351,7 @@ void TestOptionsDialog::cancelChangesNothing()
     f.get<QComboBox>("ComboBox1")->setEditText(QStringLiteral("Netscape 2.0"));
     f.cancel();
     QVERIFY(!f.dialog->isVisible());
-    QCOMPARE(TForm4::okAnswer(), 0);
+    QCOMPARE(OptionsDialog::okAnswer(), 0);
     QVERIFY(static_cast<const SearchSettings &>(f.settings) == static_cast<const SearchSettings &>(before));
     QCOMPARE(f.settings.isshowoption, before.isshowoption);
     QCOMPARE(f.settings.tw, before.tw);
@@ -362,14 +362,14 @@ void TestOptionsDialog::answers()
 {
     Fixture f;
     // The title-bar button leaves the answer as it was.
-    TForm4::setOkAnswer(1);
+    OptionsDialog::setOkAnswer(1);
     f.open()->close();
-    QCOMPARE(TForm4::okAnswer(), 1);
+    QCOMPARE(OptionsDialog::okAnswer(), 1);
     // Esc is Cancel.
     f.open();
     QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
     QVERIFY(!f.dialog->isVisible());
-    QCOMPARE(TForm4::okAnswer(), 0);
+    QCOMPARE(OptionsDialog::okAnswer(), 0);
 }
 
 void TestOptionsDialog::maxLabelStoresAndStaysOpen()
@@ -388,11 +388,11 @@ void TestOptionsDialog::maxLabelStoresAndStaysOpen()
     QCOMPARE(max->text(), u"Max");
     QTest::mouseClick(max, Qt::LeftButton);
     QVERIFY(f.dialog->isVisible());
-    QCOMPARE(TForm4::okAnswer(), 1);
+    QCOMPARE(OptionsDialog::okAnswer(), 1);
     QCOMPARE(Fixture::stored("max_level"), u"5");
     f.get<QSpinBox>("SpinEdit2")->setValue(8);
     f.cancel();
-    QCOMPARE(TForm4::okAnswer(), 0);
+    QCOMPARE(OptionsDialog::okAnswer(), 0);
     QCOMPARE(Fixture::stored("max_level"), u"5");
     QCOMPARE(f.settings.max_level, 5);
 }
@@ -491,7 +491,7 @@ void TestOptionsDialog::rootDirectoryRefused()
     root->end(false);
     QTest::keyClick(root, Qt::Key_X);
     QCOMPARE(root->text(), f.settings.picturesRoot);
-    QCOMPARE(answerer.texts(), QStringList{TForm4::rootDirectoryText()});
+    QCOMPARE(answerer.texts(), QStringList{OptionsDialog::rootDirectoryText()});
     QCOMPARE(answerer.last().icon, QMessageBox::Information);
 }
 
@@ -515,10 +515,10 @@ void TestOptionsDialog::barRefused()
     auto *edit = f.get<QLineEdit>(box.toLatin1().constData());
     edit->setText(QStringLiteral("a|b"));
     f.ok();
-    QCOMPARE(answerer.texts(), QStringList{TForm4::barRefusedText()});
+    QCOMPARE(answerer.texts(), QStringList{OptionsDialog::barRefusedText()});
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.get<QTabWidget>("PageControl1")->currentIndex(), 3);
-    QCOMPARE(TForm4::okAnswer(), 0);
+    QCOMPARE(OptionsDialog::okAnswer(), 0);
     QCOMPARE(f.settings.max_level, 2);
     QCOMPARE(f.file(), file);
     // Mended, the same OK goes through.
@@ -569,7 +569,7 @@ void TestOptionsDialog::port()
         QVERIFY(answerer.texts().isEmpty());
         QCOMPARE(f.reloaded().proxyPort, shown);
     } else {
-        QCOMPARE(answerer.texts(), QStringList{TForm4::portRefusedText()});
+        QCOMPARE(answerer.texts(), QStringList{OptionsDialog::portRefusedText()});
         QCOMPARE(f.reloaded().proxyPort, QString());
     }
 }
@@ -634,7 +634,7 @@ void TestOptionsDialog::helpOpensSubdirectoryPage()
     f.get<QPushButton>("HelpButton")->click();
     QCOMPARE(catcher.urls.size(), 1);
     QVERIFY(catcher.urls.at(0).toLocalFile().endsWith(u"/help/subdirectory.html"));
-    QCOMPARE(catcher.urls.at(0).toLocalFile(), TForm4::helpPage());
+    QCOMPARE(catcher.urls.at(0).toLocalFile(), OptionsDialog::helpPage());
     QVERIFY(f.dialog->isVisible());
 }
 
@@ -669,16 +669,16 @@ void TestOptionsDialog::keyboard()
     f.open();
     f.dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.dialog.get()));
-    TForm4::setOkAnswer(1);
+    OptionsDialog::setOkAnswer(1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(!f.dialog->isVisible());
-    QCOMPARE(TForm4::okAnswer(), 0);
+    QCOMPARE(OptionsDialog::okAnswer(), 0);
 }
 
 void TestOptionsDialog::startAsksFirst()
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     form->settings().isshowoption = true;
     form->addressBox()->setEditText(QStringLiteral("http://127.0.0.1:9/"));
@@ -686,14 +686,14 @@ void TestOptionsDialog::startAsksFirst()
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&asked] {
-        auto *dialog = qobject_cast<TForm4 *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<OptionsDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         ++asked;
         dialog->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     });
     timer.start();
-    TForm4::setOkAnswer(1);
+    OptionsDialog::setOkAnswer(1);
     form->getAnyPicture();
     QCOMPARE(asked, 1);
     QVERIFY(!form->engine()->isRunning());
@@ -715,13 +715,13 @@ void TestOptionsDialog::startAsksFirst()
 void TestOptionsDialog::menuAndToolButtonOpenIt()
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     int width = 60;
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [&width] {
-        auto *dialog = qobject_cast<TForm4 *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<OptionsDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         dialog->findChild<QSlider *>(QStringLiteral("TrackBar1"))->setValue(width);
@@ -734,7 +734,7 @@ void TestOptionsDialog::menuAndToolButtonOpenIt()
     width = 150;
     form->findChild<QToolButton *>(QStringLiteral("ToolButton1"))->click();
     QCOMPARE(form->settings().tw, 150);
-    QCOMPARE(TForm4::okAnswer(), 1);
+    QCOMPARE(OptionsDialog::okAnswer(), 1);
     timer.stop();
     form->setExitWithoutAsking(true);
     form->close();
@@ -780,13 +780,13 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
 {
     TestEnv env;
     QVERIFY(writeSearch(env, 25));
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     auto *tree = form->findChild<HistoryTreeView *>(QStringLiteral("TreeView1"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                      tree->visualItemRect(form->treeform()->searchNode(0)).center());
+                      tree->visualItemRect(form->historyWindow()->searchNode(0)).center());
     QVERIFY(form->search()->database().isOpen());
-    TlistviewForm *list = form->listviewForm();
+    PictureListWindow *list = form->pictureListWindow();
     auto *pages = list->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
     QTRY_COMPARE(list->model()->rowCount(), 25);
     QCOMPARE(pages->count(), 1);
@@ -795,7 +795,7 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
     QTimer timer;
     timer.setInterval(10);
     QObject::connect(&timer, &QTimer::timeout, [] {
-        auto *dialog = qobject_cast<TForm4 *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<OptionsDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         dialog->findChild<QSpinBox *>(QStringLiteral("SpinEdit11"))->setValue(10);

@@ -2,13 +2,13 @@
 // a private working folder, opened from the history, paged, ordered, ticked
 // and thinned out; and a live search filling it.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
-#include "store/gui/treeform.h"
+#include "store/gui/searchhistorywindow.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"
@@ -17,11 +17,11 @@
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
-#include "views/form2.h"
-#include "views/listviewform.h"
+#include "views/fullscreenviewer.h"
 #include "views/picturedetailview.h"
 #include "views/picturegridview.h"
 #include "views/picturelistmodel.h"
+#include "views/picturelistwindow.h"
 #include "views/thumbnaildelegate.h"
 #include "views/thumbnailloader.h"
 #include "whilemodal.h"
@@ -110,7 +110,7 @@ struct SearchFixture
 struct Desktop
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     MessageBoxAnswerer boxes;
     QString pictures;
 
@@ -121,7 +121,7 @@ struct Desktop
         if (!fixture.write(env, &pictures) || !open())
             return false;
         HistoryTreeView *t = tree();
-        const QRect r = t->visualItemRect(form->treeform()->searchNode(0));
+        const QRect r = t->visualItemRect(form->historyWindow()->searchNode(0));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
         return form->search()->database().isOpen();
     }
@@ -130,7 +130,7 @@ struct Desktop
     {
         return list()->findChild<T *>(QString::fromLatin1(name));
     }
-    TlistviewForm *list() const { return form->listviewForm(); }
+    PictureListWindow *list() const { return form->pictureListWindow(); }
     PictureListModel *model() const { return list()->model(); }
     HistoryTreeView *tree() const { return form->findChild<HistoryTreeView *>(QStringLiteral("TreeView1")); }
     QComboBox *pageBox() const { return inList<QComboBox>("ComboBox1"); }
@@ -197,7 +197,7 @@ struct Desktop
     void clickSearch() const
     {
         QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
-                          tree()->visualItemRect(form->treeform()->searchNode(0)).center());
+                          tree()->visualItemRect(form->historyWindow()->searchNode(0)).center());
     }
     void clickCell(int row) const
     {
@@ -592,7 +592,8 @@ void TestPictureList::dropOnTree()
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(5)));
     const QString file = d.model()->pictureRow(2).path();
-    d.dropRowOn(2, onDeleted ? d.form->treeform()->deletedNode() : d.form->treeform()->mySearchNode());
+    d.dropRowOn(2,
+                onDeleted ? d.form->historyWindow()->deletedNode() : d.form->historyWindow()->mySearchNode());
     QCOMPARE(QFile::exists(file), !onDeleted);
     QCOMPARE(d.form->search()->database().pictureCount(), onDeleted ? 4 : 5);
     QCOMPARE(SearchTables(d.form->search()->database()).linkRows().recordCount(), onDeleted ? 4 : 5);
@@ -768,7 +769,7 @@ void TestPictureList::savedPictureShowsOnLastPage()
     row.PictureName = QStringLiteral("new.jpg");
     row.DiskDirectory = d.pictures;
     QVERIFY(d.form->search()->database().appendPicture(row, QStringLiteral("link-new")));
-    QSignalSpy requests(d.list(), &TlistviewForm::displayRequested);
+    QSignalSpy requests(d.list(), &PictureListWindow::displayRequested);
     d.form->pictureSaved(row, rows + 1);
     QCOMPARE(d.list()->pageCount(), 2);
     QCOMPARE(d.list()->currentPage(), 2);
@@ -787,7 +788,7 @@ void TestPictureList::userSelectionShowsPicture()
     QVERIFY(d.openSearch(SearchFixture::of(31)));
     d.form->showList();
     QTest::qWait(20);
-    QSignalSpy displays(d.list(), &TlistviewForm::displayRequested);
+    QSignalSpy displays(d.list(), &PictureListWindow::displayRequested);
     PictureDetailView *view = d.list()->listView();
     const QRect row3 = view->visualRect(d.model()->index(3, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row3.center());
@@ -795,7 +796,7 @@ void TestPictureList::userSelectionShowsPicture()
     // Once, for the row finally selected, after the old row's unselection.
     QTRY_COMPARE(displays.size(), 1);
     QCOMPARE(displays.first().first().toString(), d.model()->pictureRow(3).path());
-    QCOMPARE(d.form->activePane(), TForm1::Pane::PictureList);
+    QCOMPARE(d.form->activePane(), MainWindow::Pane::PictureList);
     // Not a thumbnails search: Delete on, the tick commands off.
     QVERIFY(d.action("Delete1")->isEnabled());
     QVERIFY(!d.action("Select1")->isEnabled());
@@ -819,7 +820,7 @@ void TestPictureList::liveSearchFillsGrid()
     Desktop d;
     QVERIFY(d.open());
     d.action("Trackthelatestpicture1")->setChecked(track);
-    QSignalSpy displays(d.list(), &TlistviewForm::displayRequested);
+    QSignalSpy displays(d.list(), &PictureListWindow::displayRequested);
     auto *combo = d.form->addressBox();
     combo->setEditText(m_depth.start);
     d.form->getAnyPicture();
@@ -848,7 +849,7 @@ void TestPictureList::openingASearchLeavesTheHistoryActive()
     QVERIFY(d.form->trackLatest());
     QCOMPARE(d.list()->selectedIndex(), 0);
     QVERIFY(d.tree()->hasFocus());
-    QCOMPARE(d.form->activePane(), TForm1::Pane::HistoryTree);
+    QCOMPARE(d.form->activePane(), MainWindow::Pane::HistoryTree);
 
     d.boxes.setAnswer(QMessageBox::Cancel);
     d.typeMenu(Qt::Key_E, Qt::Key_D);
@@ -860,7 +861,7 @@ void TestPictureList::openingASearchLeavesTheHistoryActive()
     // Clicking into the list makes it the pane Delete acts on; the question
     // then names the picture.
     d.clickCell(2);
-    QCOMPARE(d.form->activePane(), TForm1::Pane::PictureList);
+    QCOMPARE(d.form->activePane(), MainWindow::Pane::PictureList);
     d.typeMenu(Qt::Key_E, Qt::Key_D);
     QCOMPARE(d.boxes.last().text,
              QStringLiteral("Delete the picture pic02.jpg?\nIts file is removed from the disk."));
@@ -904,7 +905,7 @@ void TestPictureList::deletingASearchAsks()
     case DeleteBy::Drop: {
         QMimeData data;
         data.setData(HistoryTreeView::searchMimeType(), "0");
-        const QPoint at = d.tree()->visualItemRect(d.form->treeform()->deletedNode()).center();
+        const QPoint at = d.tree()->visualItemRect(d.form->historyWindow()->deletedNode()).center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(d.tree()->viewport(), &enter);
         QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -963,7 +964,7 @@ void TestPictureList::deletingPicturesAsks()
         QTest::keyClick(d.list()->grid(), Qt::Key_Delete);
         break;
     case DeleteBy::Drop:
-        d.dropRowOn(rows.first(), d.form->treeform()->deletedNode());
+        d.dropRowOn(rows.first(), d.form->historyWindow()->deletedNode());
         break;
     }
     QCOMPARE(d.boxes.texts().size(), 1);
@@ -1022,7 +1023,7 @@ void TestPictureList::keysInTheGridAndList()
     int afterLeft = -1;
     QVERIFY(whileModal([&] { QTest::keyClick(view, Qt::Key_Return); },
                        [&](QDialog *dialog) {
-                           auto *fs = qobject_cast<TForm2 *>(dialog);
+                           auto *fs = qobject_cast<FullScreenViewer *>(dialog);
                            QVERIFY(fs);
                            opened = fs->currentIndex();
                            QTest::keyClick(fs, Qt::Key_Right);

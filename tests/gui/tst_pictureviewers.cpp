@@ -1,16 +1,16 @@
 // The Picture window, its zoom view and the full-screen viewer, driven by the
 // names of their widgets, with real picture files in a temporary folder.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "openmainwindow.h"
 #include "store/searchdatabase.h"
 #include "support/picturefixtures.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
-#include "views/form2.h"
-#include "views/image2form.h"
+#include "views/fullscreenviewer.h"
 #include "views/imageenview.h"
 #include "views/picturekind.h"
+#include "views/picturewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,11 +69,11 @@ struct Pictures
 };
 
 // A Picture window of its own, shown at a known size.
-struct PictureWindow
+struct ShownPictureWindow
 {
-    TImage2Form form;
+    PictureWindow form;
 
-    PictureWindow()
+    ShownPictureWindow()
     {
         form.resize(400, 300);
         form.show();
@@ -121,9 +121,9 @@ double expectedFitZoom(const ImageEnView &view)
 // The full-screen viewer, opened without blocking, on the test's pictures.
 struct FullScreen
 {
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<FullScreenViewer> form;
 
-    FullScreen(const QStringList &paths, int start) : form(std::make_unique<TForm2>(paths, start))
+    FullScreen(const QStringList &paths, int start) : form(std::make_unique<FullScreenViewer>(paths, start))
     {
         form->show();
     }
@@ -206,7 +206,7 @@ void TestPictureViewers::showPictureFile()
     const QString path = kind == u"jpg"   ? pictures.jpeg(name, size.width(), size.height())
                          : kind == u"gif" ? pictures.gif(name, size.width(), size.height())
                                           : pictures.png(name, size.width(), size.height());
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     // The cover hides the view until there is a picture.
     QVERIFY(w.panel3()->isVisible());
@@ -221,7 +221,7 @@ void TestPictureViewers::blankPicture()
 {
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("a.png"), 80, 60);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     QVERIFY(w.view()->hasPicture());
@@ -268,7 +268,7 @@ void TestPictureViewers::undecodablePictureSaysWhy()
         bad.append({pictures.write(r.name, r.bytes), r.says});
 
     // Not a blank view, which would look like a picture still coming: it says why.
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     for (const auto &b : bad) {
         QVERIFY(w.show(good));
@@ -318,7 +318,7 @@ void TestPictureViewers::originalSizeAndFit()
     QFETCH(QSize, size);
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("p.png"), size.width(), size.height());
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     ImageEnView &view = *w.view();
@@ -371,7 +371,7 @@ void TestPictureViewers::smoothOnScreen()
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(drawing.save(&buffer, "PNG"));
     }
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(pictures.write(QStringLiteral("d.png"), bytes)));
     ImageEnView &view = *w.view();
@@ -403,7 +403,7 @@ void TestPictureViewers::mouseModes()
 {
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("big.png"), 1200, 900);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     ImageEnView &view = *w.view();
@@ -458,7 +458,7 @@ void TestPictureViewers::mouseModes()
 void TestPictureViewers::zoomKeysAndWheel()
 {
     Pictures pictures;
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(pictures.png(QStringLiteral("big.png"), 1200, 900)));
     ImageEnView &view = *w.view();
@@ -498,7 +498,7 @@ void TestPictureViewers::resizeReloadsThePicture()
 {
     Pictures pictures;
     const QString path = pictures.png(QStringLiteral("r.png"), 100, 80);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     // The file changes under the window; a resize reads it again.
@@ -515,7 +515,7 @@ void TestPictureViewers::savedPicturesArePacedAndTheNewestWins()
     QStringList paths;
     for (int i = 0; i < 20; ++i)
         paths << pictures.png(QStringLiteral("s%1.png").arg(i), 200 + i, 100, i);
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QSignalSpy loaded(w.view(), &ImageEnView::fileLoaded);
     for (const QString &path : paths)
@@ -601,7 +601,7 @@ void TestPictureViewers::kindByBytesNotName()
                  "a1._13-12-2026_12-06-33avif is in the AVIF format but could not be decoded: ")),
              qPrintable(fs.form->message()));
 
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(webp));
     QCOMPARE(w.view()->pictureSize(), QSize(90, 70));
@@ -634,14 +634,14 @@ void TestPictureViewers::viewersShowByTheirBytes()
     Pictures pictures;
     const QString path = pictures.write(name, bytes);
 
-    PictureWindow w;
+    ShownPictureWindow w;
     QVERIFY(w.exposed());
     QVERIFY(w.show(path));
     QVERIFY2(w.view()->message().isEmpty(), qPrintable(w.view()->message()));
     QString wrong = PictureFixtures::mismatch(w.view()->picture(), size, first, second);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
-    TForm2::setFitByDefault(false);
+    FullScreenViewer::setFitByDefault(false);
     FullScreen fs({path}, 0);
     QVERIFY(QTest::qWaitForWindowExposed(fs.form.get()));
     QVERIFY(fs.settled());
@@ -724,7 +724,7 @@ void TestPictureViewers::fullScreenKeysAndFit()
     const QStringList paths = {
         pictures.png(QStringLiteral("0.png"), 3000, 100), pictures.png(QStringLiteral("1.png"), 50, 40),
         pictures.png(QStringLiteral("2.png"), 100, 3000), pictures.png(QStringLiteral("3.png"), 60, 30)};
-    const auto ownSize = qScopeGuard([] { TForm2::setFitByDefault(false); });
+    const auto ownSize = qScopeGuard([] { FullScreenViewer::setFitByDefault(false); });
     auto fs = std::make_unique<FullScreen>(paths, 1);
     QVERIFY(QTest::qWaitForWindowExposed(fs->form.get()));
     fs->form->setFitToScreen(false);
@@ -830,7 +830,7 @@ void TestPictureViewers::fullScreenPlacement()
     const QSize client = fs.form->scrollBox()->maximumViewportSize();
     const int left = std::max(0, client.width() / 2 - size.width() / 2);
     const int top = std::max(0, client.height() / 2 - size.height() / 2);
-    QCOMPARE(fs.form->panel1()->geometry(), QRect(QPoint(left, top), size));
+    QCOMPARE(fs.form->picturePanel()->geometry(), QRect(QPoint(left, top), size));
     QVERIFY(fs.image1()->isVisible());
     QCOMPARE(fs.image1()->pixmap().size(), size);
     QCOMPARE(fs.hbar()->value(), 0);
@@ -892,9 +892,9 @@ void TestPictureViewers::fullScreenCloses()
 void TestPictureViewers::mainWindowPictureWindow()
 {
     TestEnv env;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
-    TImage2Form *picture = form->image2form();
+    PictureWindow *picture = form->pictureWindow();
     QVERIFY(picture);
     QCOMPARE(picture->windowTitle(), QStringLiteral("Picture"));
     QCOMPARE(picture->parentWidget(), form->dockArea());
@@ -945,9 +945,9 @@ void TestPictureViewers::mainWindowBestFit()
     QFETCH(QString, command);
     TestEnv env;
     Pictures pictures;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
-    ImageEnView *view = form->image2form()->view();
+    ImageEnView *view = form->pictureWindow()->view();
     QSignalSpy loaded(view, &ImageEnView::fileLoaded);
     form->showPictureRequested(pictures.jpeg(QStringLiteral("big.jpg"), 1500, 1100));
     QVERIFY(loaded.wait(DecodeTimeout));
@@ -956,7 +956,7 @@ void TestPictureViewers::mainWindowBestFit()
     if (command.startsWith(u"ToolButton")) {
         QToolButton *button = form->findChild<QToolButton *>(command);
         QCOMPARE(button->toolTip(), QStringLiteral("Best fit"));
-        QVERIFY(!form->image2form()->isAncestorOf(button));
+        QVERIFY(!form->pictureWindow()->isAncestorOf(button));
         button->click();
     } else {
         form->findChild<QAction *>(command)->trigger();
@@ -969,9 +969,9 @@ void TestPictureViewers::mainWindowShowsSavedPictures()
 {
     TestEnv env;
     Pictures pictures;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
-    TImage2Form *picture = form->image2form();
+    PictureWindow *picture = form->pictureWindow();
     ImageEnView *view = picture->view();
     PictureRow row;
     row.DiskDirectory = pictures.dir.path() + QStringLiteral("/");

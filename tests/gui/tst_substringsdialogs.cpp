@@ -1,12 +1,12 @@
 // The Substrings editor and Search Option, driven through the main window as a
 // user would: by the menu, the URL bar's mark and the keyboard.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
-#include "settings/gui/form3.h"
-#include "settings/gui/form75.h"
+#include "settings/gui/searchoptiondialog.h"
+#include "settings/gui/substringsdialog.h"
 #include "support/testenv.h"
 #include "support/urlrecorder.h"
 #include "whilemodal.h"
@@ -43,7 +43,7 @@ class TestSubstringsDialogs : public QObject
     Q_OBJECT
 
     TestEnv m_env;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     UrlRecorder m_recorder;
 
     template <typename T> T *find(QObject *in, const char *name) const
@@ -87,8 +87,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_env.isValid());
         QVERIFY(openMainWindow(m_form));
-        QVERIFY(m_form->form3());
-        QVERIFY(m_form->form75());
+        QVERIFY(m_form->substringsDialog());
+        QVERIFY(m_form->searchOptionDialog());
     }
 
     void cleanupTestCase()
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->addressBox()->currentText(), address);
 
         // The dialog is the same one each time, so the kind ticked stays.
-        find<QRadioButton>(m_form->form75(), "RadioButton1")->setChecked(true);
+        find<QRadioButton>(m_form->searchOptionDialog(), "RadioButton1")->setChecked(true);
         bool anyPicture = false;
         QVERIFY(
             whileModal([this] { action("SearchOption1")->trigger(); },

@@ -2,14 +2,14 @@
 // menus: the version check against a local server, its two result pages, the
 // About box, help and home page, and the companion programs' messages.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
 #include "platform/settingsstore.h"
 #include "support/httptestserver.h"
 #include "support/testenv.h"
 #include "support/urlrecorder.h"
-#include "update/gui/checkform5.h"
+#include "update/gui/versioncheckdialog.h"
 #include "update/programversion.h"
 #include "whilemodal.h"
 
@@ -43,7 +43,7 @@ struct Result
 class ModalWatcher : public QObject
 {
 public:
-    std::function<void(TcheckForm5 *)> onCheck;
+    std::function<void(VersionCheckDialog *)> onCheck;
     std::function<void(QDialog *)> onResult;
     bool sawCheck = false;
     bool sawIndeterminate = false;
@@ -60,7 +60,7 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *check = qobject_cast<TcheckForm5 *>(modal)) {
+        if (auto *check = qobject_cast<VersionCheckDialog *>(modal)) {
             sawCheck = true;
             if (check->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum() == 0)
                 sawIndeterminate = true;
@@ -97,7 +97,7 @@ class TestUpdate : public QObject
 
     TestEnv m_env;
     HttpTestServer m_server;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     MessageBoxAnswerer m_boxes;
     UrlRecorder m_recorder;
 
@@ -251,7 +251,7 @@ private Q_SLOTS:
         serve("snapdredge 3.1.0|2027-03-01|https://snapdredge.example/get\r\n", false, 8);
         ModalWatcher watch;
         QStringList seen;
-        watch.onCheck = [&seen](TcheckForm5 *check) {
+        watch.onCheck = [&seen](VersionCheckDialog *check) {
             if (!seen.isEmpty())
                 return;
             const auto *status = check->findChild<QLabel *>(QStringLiteral("Label2"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         r.silentAfterHeaders = true;
         m_server.setRoute(QStringLiteral("/updates/ver2003.txt"), r);
         ModalWatcher watch;
-        watch.onCheck = [](TcheckForm5 *check) {
+        watch.onCheck = [](VersionCheckDialog *check) {
             if (check->check().isRunning() &&
                 !check->findChild<QLabel *>(QStringLiteral("Label2"))->text().isEmpty())
                 check->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
@@ -293,7 +293,7 @@ private Q_SLOTS:
     void companions()
     {
         // No sightfinder/ beside the program's folder here.
-        QSignalSpy exited(m_form.get(), &TForm1::exited);
+        QSignalSpy exited(m_form.get(), &MainWindow::exited);
         action("Searchintheworld1")->trigger();
         QCOMPARE(m_boxes.texts(), QStringList{"Sightfinder does not exist."});
         QCOMPARE(m_boxes.last().icon, QMessageBox::Warning);

@@ -3,7 +3,7 @@
 // with `snapdredge get` on the same site.
 // Usage: sd_desktopbench URL THREADS [DEPTH]   (XDG_DATA_HOME / XDG_CONFIG_HOME name the home)
 // The search stays within the site, as `get --within-site` does.
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "cli/cli.h"
 #include "app/statuspanelbar.h"
 #include "crawl/crawlengine.h"
@@ -24,9 +24,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: sd_desktopbench URL THREADS\n");
         return 2;
     }
-    TForm1 form;
+    MainWindow form;
     QString error;
-    if (!form.formCreate(&error)) {
+    if (!form.initialise(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("SD_BENCH_NO_STATUS"))
         form.statusPanels()->setUpdatesEnabled(false);
     QEventLoop loop;
-    QObject::connect(&form, &TForm1::runEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&form, &MainWindow::runEnded, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
     form.getAnyPicture();

@@ -2,7 +2,7 @@
 // at the layout under different fonts and scale factors:
 //   sd_optionsshots OUTPUT_FOLDER [PREFIX]
 
-#include "settings/gui/form4.h"
+#include "settings/gui/optionsdialog.h"
 #include "settings/settings.h"
 #include "support/testenv.h"
 
@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     settings.proxyAddress = QStringLiteral("proxy.example.net");
     for (int page = 0; page < 8; ++page) {
         settings.optionsPage = page;
-        TForm4 dialog(settings, env.root());
+        OptionsDialog dialog(settings, env.root());
         dialog.show();
         QApplication::processEvents();
         const QString file = QStringLiteral("%1/%2-page%3.png").arg(folder, prefix).arg(page);

@@ -3,13 +3,13 @@
 // screen of thumbnails, the time until the page is listed, the longest time
 // the GUI thread stayed away from its event loop, and the same for paging on.
 // Usage: sd_viewbench FOLDER [COUNT] [PAGE]   (XDG homes are made in FOLDER)
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "store/currentsearch.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
 #include "store/searchtransaction.h"
-#include "views/listviewform.h"
 #include "views/picturegridview.h"
+#include "views/picturelistwindow.h"
 #include "views/thumbnailloader.h"
 
 #include <QApplication>
@@ -90,7 +90,7 @@ int visibleCells(PictureGridView *grid)
 }
 
 // Runs `action` and waits until every visible cell has come back from the decoder.
-void timePage(TlistviewForm *list, const char *what, const std::function<void()> &action)
+void timePage(PictureListWindow *list, const char *what, const std::function<void()> &action)
 {
     StallWatch stall;
     QSet<QString> loaded;
@@ -173,9 +173,9 @@ int main(int argc, char **argv)
                         {{stateIcon(0, StateFinished), QStringLiteral("Photos")}});
     }
 
-    TForm1 form;
+    MainWindow form;
     QString error;
-    if (!form.formCreate(&error)) {
+    if (!form.initialise(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
@@ -185,9 +185,9 @@ int main(int argc, char **argv)
     form.resize(1280, 900);
     form.show();
     QCoreApplication::processEvents();
-    TlistviewForm *list = form.listviewForm();
+    PictureListWindow *list = form.pictureListWindow();
     timePage(list, "open", [&]() { form.search()->select(0); });
-    timePage(list, "next page", [&]() { list->showPage(TlistviewForm::Page::Next); });
+    timePage(list, "next page", [&]() { list->showPage(PictureListWindow::Page::Next); });
     form.setExitWithoutAsking(true);
     return 0;
 }

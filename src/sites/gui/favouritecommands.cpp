@@ -1,9 +1,9 @@
 #include "sites/gui/favouritecommands.h"
 
-#include "sites/gui/addtofavorite.h"
-#include "sites/gui/favorite.h"
+#include "sites/gui/addtofavouritesdialog.h"
 #include "sites/gui/favouritemessages.h"
-#include "sites/gui/geturlform.h"
+#include "sites/gui/getfromfavouritesdialog.h"
+#include "sites/gui/organizefavouritesdialog.h"
 
 FavouriteCommands::FavouriteCommands(const QString &favouritesFolder, QWidget *window)
     : m_store(favouritesFolder), m_window(window)
@@ -12,7 +12,7 @@ FavouriteCommands::FavouriteCommands(const QString &favouritesFolder, QWidget *w
 
 std::optional<QString> FavouriteCommands::add(const QString &searchName, const QString &startAddress) const
 {
-    TAddToFavorite dialog(m_store, searchName, startAddress, m_window);
+    AddToFavouritesDialog dialog(m_store, searchName, startAddress, m_window);
     if (dialog.exec() != QDialog::Accepted || dialog.savedName().isEmpty())
         return std::nullopt;
     return dialog.savedName();
@@ -20,13 +20,13 @@ std::optional<QString> FavouriteCommands::add(const QString &searchName, const Q
 
 void FavouriteCommands::organize() const
 {
-    TFavorite dialog(m_store, m_window);
+    OrganizeFavouritesDialog dialog(m_store, m_window);
     dialog.exec();
 }
 
 std::optional<QString> FavouriteCommands::chooseAddress() const
 {
-    TGeturlform dialog(m_store, m_window);
+    GetFromFavouritesDialog dialog(m_store, m_window);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const FavouriteResult read = m_store.readFavourite(dialog.folder(), dialog.caption());

@@ -2,9 +2,9 @@
 
 #include "app/messagebox.h"
 #include "update/companions.h"
-#include "update/gui/checkform5.h"
-#include "update/gui/form6.h"
-#include "update/gui/resultform.h"
+#include "update/gui/aboutdialog.h"
+#include "update/gui/versioncheckdialog.h"
+#include "update/gui/versionresultdialog.h"
 #include "update/programversion.h"
 #include "update/updateaddresses.h"
 
@@ -23,7 +23,7 @@ void UpdateCommands::checkLatestVersion()
                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     const UpdateAddresses addresses = UpdateAddresses::load();
-    TcheckForm5 check(VersionCheck::documentAddress(addresses.versionserver), m_window);
+    VersionCheckDialog check(VersionCheck::documentAddress(addresses.versionserver), m_window);
     // Only an answer with a download address accepts the window. A failure
     // is told: a check that ends in silence looks like a command that did
     // nothing. A cancel is the user's own doing and needs no words.
@@ -32,13 +32,13 @@ void UpdateCommands::checkLatestVersion()
             programMessage(m_window, QMessageBox::Warning, check.check().failureText());
         return;
     }
-    Tresultform result(check.answer(), ownVersionString(), m_window);
+    VersionResultDialog result(check.answer(), ownVersionString(), m_window);
     result.exec();
 }
 
 void UpdateCommands::showAbout()
 {
-    TForm6 about(UpdateAddresses::load().homepage, m_window);
+    AboutDialog about(UpdateAddresses::load().homepage, m_window);
     about.exec();
 }
 

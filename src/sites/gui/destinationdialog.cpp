@@ -1,0 +1,40 @@
+#include "sites/gui/destinationdialog.h"
+
+#include "sites/gui/favouritetree.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DestinationDialog::DestinationDialog(const FavouriteStore &store, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TDestination"));
+    setWindowTitle(QStringLiteral("Destination"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    resize(300, 340);
+
+    m_folderTree = new FavouriteTree(store, this);
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { m_folderTree->lookAhead(item); });
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Button1"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_folderTree, 1);
+    layout->addWidget(buttons);
+    m_folderTree->build();
+}
+
+void DestinationDialog::accept()
+{
+    m_folder = m_folderTree->selectedFolder();
+    QDialog::accept();
+}
