@@ -1,16 +1,22 @@
 #include "app/basketlink.h"
 
+#include "app/mainlayout.h"
 #include "app/mainwindow.h"
+#include "app/runcommands.h"
+#include "app/windowhost.h"
 #include "basket/basketwindow.h"
 #include "basket/downloaddialog.h"
 #include "basket/droptarget.h"
 #include "settings/droppedtext.h"
+#include "widgets/menucommands.h"
 
 #include "platform/settingsstore.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -39,6 +45,7 @@ BasketLink::BasketLink(MainWindow &window, QMenu *popup) : QObject(&window), m_w
 {
     m_basket = std::make_unique<BasketWindow>();
     m_basket->setPopupMenu(popup);
+    m_basketDisplayEntry = popup->findChild<QAction *>(QStringLiteral("BasketDisplaybasketwindow1"));
     m_basket->setWindowIcon(window.windowIcon());
     connect(m_basket.get(), &BasketWindow::textDropped, this, &BasketLink::basketDrop);
     connect(m_basket.get(), &BasketWindow::mainWindowRequested, this, &BasketLink::showMainWindow);
@@ -50,13 +57,13 @@ BasketLink::BasketLink(MainWindow &window, QMenu *popup) : QObject(&window), m_w
     });
 
     auto *addressTarget = new DropTarget(DropTarget::Kind::Address, Qt::CopyAction | Qt::LinkAction, this);
-    addressTarget->attach(window.addressBox()->lineEdit());
+    addressTarget->attach(window.mainLayout().addressBox()->lineEdit());
     connect(addressTarget, &DropTarget::dropped, this, [this](const QString &address) {
         if (!address.isEmpty())
-            m_window.setAddressText(address);
+            m_window.host().setAddressText(address);
     });
     auto *substringsTarget = new DropTarget(DropTarget::Kind::Text, Qt::CopyAction, this);
-    substringsTarget->attach(window.substringsPanel());
+    substringsTarget->attach(window.mainLayout().substringsPanel());
     connect(substringsTarget, &DropTarget::dropped, this, &BasketLink::setDroppedSubstrings);
 
     // Where the user put it last time, if it is on a screen now.
@@ -100,7 +107,8 @@ void BasketLink::placeFreely()
     if (!screen)
         return;
     const QRect window = m_window.isVisible() ? m_window.frameGeometry() : QRect();
-    m_basket->move(BasketWindow::freePlace(screen->availableGeometry(), window, m_window.freeToolBarRoom()));
+    m_basket->move(BasketWindow::freePlace(screen->availableGeometry(), window,
+                                           m_window.mainLayout().freeToolBarRoom()));
 }
 
 void BasketLink::rememberPlace(const QPoint &at)
@@ -170,11 +178,11 @@ void BasketLink::openDownloadDialog(const QString &address)
 
 void BasketLink::download(const QString &address, bool thumbnailsOnly)
 {
-    m_window.setAddressText(address);
+    m_window.host().setAddressText(address);
     if (thumbnailsOnly)
-        m_window.getThumbnails();
+        m_window.runCommands().getThumbnails();
     else
-        m_window.getAnyPicture();
+        m_window.runCommands().getAnyPicture();
 }
 
 void BasketLink::setDroppedSubstrings(const QString &text)
@@ -189,4 +197,26 @@ void BasketLink::showMainWindow()
     m_window.show();
     m_window.raise();
     m_window.activateWindow();
+}
+
+void BasketLink::bindCommands(MenuCommands &commands, QAction *displayBasket)
+{
+    m_displayBasket = displayBasket;
+    commands.bind("Displaybasket1", [this] { toggleDisplayBasket(); });
+    // The basket's own entry runs the View menu's toggle, so both ticks agree.
+    commands.bind("BasketDisplaybasketwindow1", [this] { m_displayBasket->trigger(); });
+    commands.bind("BasketClearsubstrings1", [this] {
+        m_window.settings().clearSubstrings();
+        m_window.refreshSubstringMark();
+    });
+}
+
+void BasketLink::toggleDisplayBasket()
+{
+    // The check mark has already flipped; the basket and its own entry follow it.
+    Settings &settings = m_window.settings();
+    settings.bwindow = m_displayBasket->isChecked();
+    m_basketDisplayEntry->setChecked(settings.bwindow);
+    setBasketShown(settings.bwindow);
+    m_window.saveWindowSettings();
 }

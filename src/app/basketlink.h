@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <memory>
 
+class MenuCommands;
+class QAction;
 class QMenu;
 class MainWindow;
 class BasketWindow;
@@ -21,6 +23,9 @@ public:
     ~BasketLink() override;
 
     BasketWindow *basket() const { return m_basket.get(); }
+    // The View menu's "&Display basket" (displayBasket) and the basket's own
+    // entries.
+    void bindCommands(MenuCommands &commands, QAction *displayBasket);
     void setBasketShown(bool on);
     void setMarkShown(bool on);
 
@@ -38,6 +43,10 @@ private:
     void download(const QString &address, bool thumbnailsOnly);
     void setDroppedSubstrings(const QString &text);
     void showMainWindow();
+    void toggleDisplayBasket();
+
+    QAction *m_displayBasket = nullptr;
+    QAction *m_basketDisplayEntry = nullptr;
 
     MainWindow &m_window;
     std::unique_ptr<BasketWindow> m_basket;

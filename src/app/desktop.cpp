@@ -1,8 +1,8 @@
 #include "app/desktop.h"
 
-#include "app/appicons.h"
 #include "app/mainwindow.h"
 #include "store/currentsearch.h"
+#include "widgets/appicons.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "app/menubuilder.h"
 
-#include "app/appicons.h"
 #include "app/commandstates.h"
-#include "app/mainwindow.h"
+#include "widgets/appicons.h"
+#include "widgets/menucommands.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,7 +19,8 @@ QString text(const char *s)
 
 } // namespace
 
-MenuBuilder::MenuBuilder(MainWindow &window, CommandStates &commands) : m_window(window), m_commands(commands)
+MenuBuilder::MenuBuilder(QWidget &window, CommandStates &states, MenuCommands &commands)
+    : m_window(window), m_states(states), m_commands(commands)
 {
 }
 
@@ -82,11 +83,13 @@ void MenuBuilder::setUp(QAction *action, const MenuTable::Row &row, QWidget *pla
     }
     action->setVisible(!(row.flags & MenuTable::Hidden));
     action->setEnabled(!(row.flags & MenuTable::Disabled));
-    if (row.handler)
+    if (row.kind == MenuTable::Kind::Entry) {
+        m_commands.addRow(action->objectName());
         QObject::connect(action, &QAction::triggered, &m_window,
-                         [window = &m_window, handler = row.handler] { (window->*handler)(); });
+                         [commands = &m_commands, name = action->objectName()] { commands->run(name); });
+    }
     if (row.group)
-        m_commands.add(*row.group, action);
+        m_states.add(*row.group, action);
     m_actions.insert(action->objectName(), action);
 }
 
@@ -146,11 +149,11 @@ void MenuBuilder::addButton(const MenuTable::Row &row, QWidget *place)
             button, &QWidget::customContextMenuRequested, dropDown,
             [button, dropDown](const QPoint &pos) { dropDown->popup(button->mapToGlobal(pos)); });
     }
-    if (row.handler)
-        QObject::connect(button, &QToolButton::clicked, &m_window,
-                         [window = &m_window, handler = row.handler] { (window->*handler)(); });
+    m_commands.addRow(button->objectName());
+    QObject::connect(button, &QToolButton::clicked, &m_window,
+                     [commands = &m_commands, name = button->objectName()] { commands->run(name); });
     bar->addWidget(button)->setVisible(!(row.flags & MenuTable::Hidden));
     if (row.group)
-        m_commands.add(*row.group, button);
+        m_states.add(*row.group, button);
     m_buttons.insert(button->objectName(), button);
 }

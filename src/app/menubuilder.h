@@ -6,19 +6,20 @@
 #include <QString>
 
 class CommandStates;
+class MenuCommands;
 class QAction;
 class QActionGroup;
 class QMenu;
 class QToolButton;
 class QWidget;
 
-// Makes the menus, entries and tool buttons of the menu table, connects them
-// to the window's commands and hands the ones with a command group to the
-// command states.
+// Makes the menus, entries and tool buttons of the menu table, has each entry
+// and button run what is bound to its row name and hands the ones with a
+// command group to the command states.
 class MenuBuilder
 {
 public:
-    MenuBuilder(MainWindow &window, CommandStates &commands);
+    MenuBuilder(QWidget &window, CommandStates &states, MenuCommands &commands);
 
     // A place the rows are put in that the window made itself (the menu bar,
     // the tool bar), known by its objectName.
@@ -36,8 +37,9 @@ private:
     void addButton(const MenuTable::Row &row, QWidget *place);
     void setUp(QAction *action, const MenuTable::Row &row, QWidget *place);
 
-    MainWindow &m_window;
-    CommandStates &m_commands;
+    QWidget &m_window;
+    CommandStates &m_states;
+    MenuCommands &m_commands;
     QHash<QString, QWidget *> m_places;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QToolButton *> m_buttons;

@@ -5,12 +5,11 @@
 #include <optional>
 #include <span>
 
-class MainWindow;
-
 // Every menu, menu entry, pop-up menu, separator and tool button of the main
 // window, one row each. A row is placed at the end of the place it names, so
 // the order of the rows is the order on screen; a place must come before the
-// rows placed in it.
+// rows placed in it. What an Entry or Button row runs is bound to its name
+// in MenuCommands; a checkable entry has ticked or unticked itself by then.
 class MenuTable
 {
 public:
@@ -33,8 +32,6 @@ public:
         Exclusive = 1u << 4,
     };
 
-    using Handler = void (MainWindow::*)();
-
     struct Row
     {
         Kind kind = Kind::Entry;
@@ -52,9 +49,6 @@ public:
         const char *icon = nullptr;
         // A tool button's hint.
         const char *tip = nullptr;
-        // Runs when the entry is chosen or the button clicked. A checkable
-        // entry has ticked or unticked itself by then.
-        Handler handler = nullptr;
     };
 
     static std::span<const Row> rows();

@@ -1,8 +1,8 @@
 #include "app/statuspanelbar.h"
 
-#include "app/appicons.h"
 #include "app/repaintpacer.h"
 #include "app/slotgauge.h"
+#include "widgets/appicons.h"
 
 #include <QHelpEvent>
 #include <QPainter>

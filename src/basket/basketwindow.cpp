@@ -1,7 +1,7 @@
 #include "basket/basketwindow.h"
 
-#include "app/appicons.h"
 #include "basket/droptarget.h"
+#include "widgets/appicons.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

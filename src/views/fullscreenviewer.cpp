@@ -1,6 +1,6 @@
 #include "views/fullscreenviewer.h"
 
-#include "app/appicons.h"
+#include "widgets/appicons.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

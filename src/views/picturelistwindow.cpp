@@ -2,8 +2,6 @@
 
 #include <QScopedValueRollback>
 
-#include "app/deletequestions.h"
-#include "app/messagebox.h"
 #include "settings/settings.h"
 #include "store/currentsearch.h"
 #include "views/pagingbar.h"
@@ -12,6 +10,8 @@
 #include "views/picturelistmodel.h"
 #include "views/thumbnaildelegate.h"
 #include "views/thumbnailloader.h"
+#include "widgets/deletequestions.h"
+#include "widgets/messagebox.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>

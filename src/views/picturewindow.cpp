@@ -1,7 +1,7 @@
 #include "views/picturewindow.h"
 
-#include "app/appicons.h"
 #include "views/imageenview.h"
+#include "widgets/appicons.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -96,7 +96,7 @@ class TestBasket : public QObject
         return open;
     }
     Settings &settings() const { return m_form->settings(); }
-    QComboBox *addressBox() const { return m_form->addressBox(); }
+    QComboBox *addressBox() const { return m_form->mainLayout().addressBox(); }
     bool waitForIdle() const
     {
         return QTest::qWaitFor([this] { return !m_form->engine()->isRunning(); }, RunTimeout);
@@ -145,7 +145,8 @@ private Q_SLOTS:
             auto *pane = m_form->findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY2(!at.intersects(QRect(pane->mapToGlobal(QPoint()), pane->size())), name);
         }
-        QVERIFY(!at.intersects(m_form->frameGeometry()) || m_form->freeToolBarRoom().contains(at));
+        QVERIFY(!at.intersects(m_form->frameGeometry()) ||
+                m_form->mainLayout().freeToolBarRoom().contains(at));
         QVERIFY(inBasket<QLabel>("Image1")->isVisible());
         QVERIFY(!inBasket<QLabel>("Image3")->isVisible());
         QVERIFY(!b->isMarkShown());
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(!m_form->engine()->isRunning());
 
         // The substrings mark takes text, and copies only.
-        QWidget *mark = m_form->substringsPanel();
+        QWidget *mark = m_form->mainLayout().substringsPanel();
         QVERIFY(!drop(mark, *plainText(QStringLiteral("dog")), Qt::LinkAction));
         QVERIFY(!settings().substringsFlag);
         QVERIFY(drop(mark, *plainText(QStringLiteral("dog\r\nbird")), Qt::CopyAction));
@@ -351,7 +352,8 @@ private Q_SLOTS:
         QVERIFY(!settings().substringsFlag);
         QVERIFY(dialogs().isEmpty());
         // The URL bar still takes drops.
-        QVERIFY(drop(m_form->substringsPanel(), *plainText(QStringLiteral("bird")), Qt::CopyAction));
+        QVERIFY(
+            drop(m_form->mainLayout().substringsPanel(), *plainText(QStringLiteral("bird")), Qt::CopyAction));
         QCOMPARE(settings().substrListbox, QStringList{"bird"});
 
         action("BasketStop1")->trigger();
@@ -377,7 +379,8 @@ private Q_SLOTS:
             << QRect(600, 0, 800, 900) << QRect() << QPoint(8, 856);
         QTest::newRow("maximised: the tool bar row's empty end")
             << screen << QRect(700, 50, 700, 44) << QPoint(1356, 53);
-        QTest::newRow("maximised, no room in the row") << screen << QRect(1380, 50, 20, 44) << QPoint(1356, 856);
+        QTest::newRow("maximised, no room in the row")
+            << screen << QRect(1380, 50, 20, 44) << QPoint(1356, 856);
     }
     void freePlace()
     {

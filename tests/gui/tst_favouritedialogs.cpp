@@ -83,7 +83,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<TestEnv>();
         QVERIFY(openMainWindow(m_form));
-        m_root = m_form->favouritesFolder();
+        m_root = m_form->folders().favourites;
         QDir dir(m_root);
         for (const char *folder : {"A/B", "AB", "v2.0", "x.url"})
             QVERIFY(dir.mkpath(QString::fromLatin1(folder)));
@@ -135,7 +135,7 @@ void TestFavouriteDialogs::addToFavouritesCleansTheName()
 
     bool noneSelected = false;
     QString proposed;
-    QVERIFY(whileModal([&] { m_form->addFavourite(); },
+    QVERIFY(whileModal([&] { runCommand(*m_form, "Add1"); },
                        [&](QDialog *d) {
                            auto *dialog = qobject_cast<AddToFavouritesDialog *>(d);
                            QVERIFY(dialog);
@@ -153,7 +153,7 @@ void TestFavouriteDialogs::addToFavouritesCleansTheName()
     QCOMPARE(state.name, QStringLiteral("Cats- what-"));
 
     // Into a folder picked in the tree.
-    QVERIFY(whileModal([&] { m_form->addFavourite(); },
+    QVERIFY(whileModal([&] { runCommand(*m_form, "Add1"); },
                        [&](QDialog *d) {
                            auto *dialog = qobject_cast<AddToFavouritesDialog *>(d);
                            clickItem(dialog->tree(),
@@ -165,7 +165,8 @@ void TestFavouriteDialogs::addToFavouritesCleansTheName()
              QStringLiteral("http://new.example/cats/"));
 
     // Cancel saves nothing and leaves the name.
-    QVERIFY(whileModal([&] { m_form->addFavourite(); }, [&](QDialog *d) { button(d, "Button2")->click(); }));
+    QVERIFY(
+        whileModal([&] { runCommand(*m_form, "Add1"); }, [&](QDialog *d) { button(d, "Button2")->click(); }));
     QCOMPARE(state.name, QStringLiteral("Kittens"));
 }
 
@@ -178,7 +179,7 @@ void TestFavouriteDialogs::newFolderRefusals()
     QList<bool> stayedOpen;
     QStringList childrenAfter;
     QVERIFY(whileModal(
-        [&] { m_form->addFavourite(); },
+        [&] { runCommand(*m_form, "Add1"); },
         [&](QDialog *dialog) {
             auto *tree = qobject_cast<AddToFavouritesDialog *>(dialog)->tree();
             QVERIFY(whileModal([&] { button(dialog, "Button3")->click(); },
@@ -317,7 +318,7 @@ void TestFavouriteDialogs::organizeDragsAFavouriteOntoAFolder()
 // favourites.
 void TestFavouriteDialogs::getFromFavouritesSetsTheAddress()
 {
-    m_form->addressBox()->setEditText(QStringLiteral("http://typed.example/"));
+    m_form->mainLayout().addressBox()->setEditText(QStringLiteral("http://typed.example/"));
     QVERIFY(whileModal(
         [&] { action("Getfromfavorites1")->trigger(); },
         [&](QDialog *d) {
@@ -336,7 +337,7 @@ void TestFavouriteDialogs::getFromFavouritesSetsTheAddress()
             QTest::mouseDClick(dialog->list()->viewport(), Qt::LeftButton, {},
                                dialog->list()->visualItemRect(row).center());
         }));
-    QCOMPARE(m_form->addressBox()->currentText(), cats());
+    QCOMPARE(m_form->mainLayout().addressBox()->currentText(), cats());
 
     QVERIFY(whileModal([&] { action("Getfromfavorites1")->trigger(); },
                        [&](QDialog *d) {
@@ -346,13 +347,13 @@ void TestFavouriteDialogs::getFromFavouritesSetsTheAddress()
                            clickItem(dialog->list(), row);
                            button(dialog, "Button1")->click();
                        }));
-    QCOMPARE(m_form->addressBox()->currentText(), QString());
+    QCOMPARE(m_form->mainLayout().addressBox()->currentText(), QString());
 
     // Cancel leaves the box alone.
-    m_form->addressBox()->setEditText(dogs());
+    m_form->mainLayout().addressBox()->setEditText(dogs());
     QVERIFY(whileModal([&] { action("Getfromfavorites1")->trigger(); },
                        [&](QDialog *d) { button(d, "Button2")->click(); }));
-    QCOMPARE(m_form->addressBox()->currentText(), dogs());
+    QCOMPARE(m_form->mainLayout().addressBox()->currentText(), dogs());
 }
 
 // Save as writes the site file, records it in the site history file of the

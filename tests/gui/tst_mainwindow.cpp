@@ -1,7 +1,6 @@
 // The main window driven as a user would: by the names of its widgets, against
 // the local test server, with the message boxes answered and read.
 
-#include "app/appicons.h"
 #include "app/mainwindow.h"
 #include "app/slotgauge.h"
 #include "app/statuspanelbar.h"
@@ -20,6 +19,7 @@
 #include "support/testsite.h"
 #include "views/failuresdialog.h"
 #include "whilemodal.h"
+#include "widgets/appicons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -590,7 +590,7 @@ void TestMainWindow::addressBoxKeepsLetterCase()
     QCOMPARE(combo->currentText(), typed);
 
     // Put there by Get from favorites, then left by a click elsewhere.
-    d.form->setAddressText(typed);
+    d.form->host().setAddressText(typed);
     QTest::mouseClick(edit, Qt::LeftButton);
     d.clickSearchTreeBlank();
     QCOMPARE(combo->currentText(), typed);
@@ -646,7 +646,7 @@ void TestMainWindow::dockWidthsStay()
     SearchHistoryWindow *history = d.form->historyWindow();
     QDockWidget *list = d.find<QDockWidget>("listviewForm");
     QDockWidget *picture = d.find<QDockWidget>("Image2Form");
-    QMainWindow *area = d.form->dockArea();
+    QMainWindow *area = d.form->mainLayout().dockArea();
     // The separator between the history and the list, dragged as the user does.
     const auto dragSeparator = [&](QDockWidget *left, QDockWidget *right, int by) {
         const int x = (left->geometry().right() + right->geometry().left() + 1) / 2;
@@ -704,10 +704,10 @@ void TestMainWindow::statusPanelsExplainThemselves()
     Desktop d;
     QVERIFY(d.open());
     StatusPanelBar *bar = d.status();
-    d.form->showCounters(QStringLiteral("634:13->60:2"));
+    d.form->host().showCounters(QStringLiteral("634:13->60:2"));
     QCOMPARE(bar->panelToolTip(1),
              QStringLiteral("634 pages waiting : 13 pictures waiting -> 60 saved : 2 failed"));
-    d.form->setStatus(IconStopped, QStringLiteral("Stopped"));
+    d.form->host().setStatus(IconStopped, QStringLiteral("Stopped"));
     QCOMPARE(bar->statusIcon(), int(IconStopped));
     QCOMPARE(bar->statusText(), QStringLiteral("Stopped"));
     const QImage stopped = AppIcons::statusIcon(IconStopped).pixmap(16, 16).toImage();
@@ -810,29 +810,29 @@ void TestMainWindow::viewStateIsTheTicks()
     Desktop d;
     QVERIFY(d.open());
     MainWindow &f = *d.form;
-    QVERIFY(f.trackLatest() && f.picturePreview() && f.pictureWindowShown() && f.progressOnStatusBar() &&
-            f.thumbnailView());
+    QVERIFY(f.views().trackLatest() && f.views().picturePreview() && f.views().pictureWindowShown() &&
+            f.views().progressOnStatusBar() && f.views().thumbnailView());
 
     d.action("Trackthelatestpicture1")->trigger();
-    QVERIFY(!f.trackLatest());
+    QVERIFY(!f.views().trackLatest());
     // The Picture window takes picture preview with it, not the other way round.
     d.action("Picture1")->trigger();
-    QVERIFY(!f.pictureWindowShown());
-    QVERIFY(!f.picturePreview());
+    QVERIFY(!f.views().pictureWindowShown());
+    QVERIFY(!f.views().picturePreview());
     QVERIFY(!d.action("Whendownloading1")->isChecked());
     d.action("Picture1")->trigger();
-    QVERIFY(f.pictureWindowShown() && f.picturePreview());
+    QVERIFY(f.views().pictureWindowShown() && f.views().picturePreview());
     d.action("Whendownloading1")->trigger();
-    QVERIFY(!f.picturePreview());
-    QVERIFY(f.pictureWindowShown());
+    QVERIFY(!f.views().picturePreview());
+    QVERIFY(f.views().pictureWindowShown());
     d.action("List1")->trigger();
-    QVERIFY(!f.thumbnailView());
+    QVERIFY(!f.views().thumbnailView());
     d.action("Thumbs1")->trigger();
-    QVERIFY(f.thumbnailView());
+    QVERIFY(f.views().thumbnailView());
 
     // Without progress on the status bar a run shows no slot gauge.
     d.action("Progressonstatusbar1")->trigger();
-    QVERIFY(!f.progressOnStatusBar());
+    QVERIFY(!f.views().progressOnStatusBar());
     m_server.setResponseDelay(100);
     d.startFromUrlBar(m_depth.start);
     QVERIFY(d.engine()->isRunning());

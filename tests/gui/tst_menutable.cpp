@@ -3,6 +3,7 @@
 // text, its state at start and the command group that switches it.
 
 #include "app/mainwindow.h"
+#include "app/menutable.h"
 #include "openmainwindow.h"
 #include "support/testenv.h"
 
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void nothingElse_data();
     void nothingElse();
     void acceleratorsAreUnique();
+    void everyCommandRowIsBound();
+    void bindingFaultsAreCaught();
 };
 
 void TestMenuTable::menuEntries_data()
@@ -419,6 +422,57 @@ void TestMenuTable::acceleratorsAreUnique()
             taken.insert(letter, action->text());
         }
     }
+}
+
+// Each window binds its own rows by name: a row left unbound would be an
+// entry that does nothing, a misspelt name a command nobody can reach.
+void TestMenuTable::everyCommandRowIsBound()
+{
+    // Ticks read elsewhere and entries of windows not made yet.
+    const QStringList runNothing = {QStringLiteral("Load1"),
+                                    QStringLiteral("ok1"),
+                                    QStringLiteral("Undo1"),
+                                    QStringLiteral("Thumbnail1"),
+                                    QStringLiteral("Displayallinformation1"),
+                                    QStringLiteral("Whendownloading1"),
+                                    QStringLiteral("Trackthelatestpicture1"),
+                                    QStringLiteral("WebTree1"),
+                                    QStringLiteral("GetURL1"),
+                                    QStringLiteral("DownloadReport1"),
+                                    QStringLiteral("Horizontal1"),
+                                    QStringLiteral("Vertical1"),
+                                    QStringLiteral("ToolButton3")};
+    Window w;
+    QVERIFY(w.open());
+    MenuCommands &commands = w.form->menuCommands();
+    QCOMPARE(commands.faults(), QStringList());
+    for (const MenuTable::Row &row : MenuTable::rows()) {
+        if (row.kind != MenuTable::Kind::Entry && row.kind != MenuTable::Kind::Button)
+            continue;
+        const QString name = QString::fromLatin1(row.name);
+        QVERIFY2(commands.isBound(name) != runNothing.contains(name), qPrintable(name));
+    }
+}
+
+void TestMenuTable::bindingFaultsAreCaught()
+{
+    MenuCommands commands;
+    commands.addRow(QStringLiteral("Go1"));
+    commands.addRow(QStringLiteral("Go2"));
+    int first = 0;
+    int second = 0;
+    commands.bind({"Go1", "Go2"}, [&first] { ++first; });
+    QTest::ignoreMessage(QtWarningMsg, "MenuCommands: row Go2 bound twice");
+    commands.bind("Go2", [&second] { ++second; });
+    QTest::ignoreMessage(QtWarningMsg, "MenuCommands: no row named Go3");
+    commands.bind("Go3", [&second] { ++second; });
+    QCOMPARE(commands.faults(),
+             (QStringList{QStringLiteral("row Go2 bound twice"), QStringLiteral("no row named Go3")}));
+    // The first binding stands; a name without a row runs nothing.
+    QVERIFY(commands.run(QStringLiteral("Go2")));
+    QVERIFY(!commands.run(QStringLiteral("Go3")));
+    QCOMPARE(first, 1);
+    QCOMPARE(second, 0);
 }
 
 QTEST_MAIN(TestMenuTable)

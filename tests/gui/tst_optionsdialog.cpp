@@ -681,7 +681,7 @@ void TestOptionsDialog::startAsksFirst()
     std::unique_ptr<MainWindow> form;
     QVERIFY(openMainWindow(form));
     form->settings().isshowoption = true;
-    form->addressBox()->setEditText(QStringLiteral("http://127.0.0.1:9/"));
+    form->mainLayout().addressBox()->setEditText(QStringLiteral("http://127.0.0.1:9/"));
     int asked = 0;
     QTimer timer;
     timer.setInterval(10);
@@ -694,15 +694,15 @@ void TestOptionsDialog::startAsksFirst()
     });
     timer.start();
     OptionsDialog::setOkAnswer(1);
-    form->getAnyPicture();
+    runCommand(*form, "Getanypicture1");
     QCOMPARE(asked, 1);
     QVERIFY(!form->engine()->isRunning());
     QVERIFY(form->search()->state().name.isEmpty());
     // Get any picture remembers the address before it asks; Get thumbnails only once started.
     const QStringList remembered{QStringLiteral("http://127.0.0.1:9/")};
     QCOMPARE(form->addressHistory().addresses(), remembered);
-    form->addressBox()->setEditText(QStringLiteral("http://127.0.0.1:9/thumbs/"));
-    form->getThumbnails();
+    form->mainLayout().addressBox()->setEditText(QStringLiteral("http://127.0.0.1:9/thumbs/"));
+    runCommand(*form, "Getthumbnails1");
     QCOMPARE(asked, 2);
     QVERIFY(!form->engine()->isRunning());
     QVERIFY(form->search()->state().name.isEmpty());
@@ -802,7 +802,7 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
         dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     });
     timer.start();
-    form->openOptions();
+    runCommand(*form, "Options1");
     timer.stop();
     QCOMPARE(form->settings().a3, 10);
     QCOMPARE(pages->count(), 3);

@@ -366,7 +366,7 @@ void TestPictureList::orderingByColumn()
 {
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(31)));
-    d.form->showList();
+    runCommand(*d.form, "List1");
     const auto sizes = [&d] {
         QList<int> out;
         for (int r = 0; r < d.model()->rowCount(); ++r)
@@ -427,12 +427,12 @@ void TestPictureList::orderingByColumn()
     // Reopened (as the search tells its display), it shows in the kept
     // order, with its arrow.
     d.clickHeader(0);
-    d.form->searchOpened();
+    d.form->host().searchOpened();
     QCOMPARE(d.list()->indexName(), QStringLiteral("Listview1_OriginalNameIndexDescend"));
     QCOMPARE(d.model()->pictureRow(0).PictureName, SearchFixture::nameOf(30));
     QCOMPARE(arrows(), only(0, Qt::DescendingOrder));
     // A run adds its pictures in saving order, and the header says so.
-    d.form->clearViews();
+    d.form->host().clearViews();
     QCOMPARE(arrows(), QList<int>(PictureListModel::ColumnCount, -1));
     QCOMPARE(d.list()->indexName(), QString());
 }
@@ -460,7 +460,7 @@ void TestPictureList::tickingByMouseAndKey()
     QCOMPARE(d.list()->selectedIndex(), 3);
 
     // "S" in the detail list flips the selected row, the one the grid selected.
-    d.form->showList();
+    runCommand(*d.form, "List1");
     PictureDetailView *view = d.list()->listView();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_S);
@@ -502,7 +502,7 @@ void TestPictureList::sameWebDirectory()
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(40, 1)));
     if (!thumbnails)
-        d.form->showList();
+        runCommand(*d.form, "List1");
     d.focusList();
     d.list()->selectRow(1); // web folder b
     d.action("Selectallthumbnailsatsamewebdirectory1")->trigger();
@@ -537,7 +537,7 @@ void TestPictureList::deleteKeepsRowsPaired()
     QVERIFY(d.openSearch(SearchFixture::of(31)));
     int victim = 30;
     if (bySizeDescending) {
-        d.form->showList();
+        runCommand(*d.form, "List1");
         d.clickHeader(4);
         d.clickHeader(4);
         // The largest size comes first.
@@ -664,7 +664,7 @@ void TestPictureList::picturesShowByTheirBytes()
     fixture.names = {name};
     fixture.contents = {bytes};
     QVERIFY(d.openSearch(fixture));
-    d.form->showThumbs();
+    runCommand(*d.form, "Thumbs1");
     const QModelIndex cell = d.model()->index(0, 0);
     QCOMPARE(cell.data(PictureListModel::InfoTextRole).toString(),
              QStringLiteral("%1x%2x%3b").arg(size.width()).arg(size.height()).arg(bits));
@@ -718,7 +718,7 @@ void TestPictureList::unshowablePicturesSayWhy()
     fixture.names = {name};
     fixture.contents = {bytes};
     QVERIFY(d.openSearch(fixture));
-    d.form->showThumbs();
+    runCommand(*d.form, "Thumbs1");
     const QModelIndex cell = d.model()->index(0, 0);
     const QString path = cell.data(PictureListModel::PathRole).toString();
     QString said;
@@ -770,7 +770,7 @@ void TestPictureList::savedPictureShowsOnLastPage()
     row.DiskDirectory = d.pictures;
     QVERIFY(d.form->search()->database().appendPicture(row, QStringLiteral("link-new")));
     QSignalSpy requests(d.list(), &PictureListWindow::displayRequested);
-    d.form->pictureSaved(row, rows + 1);
+    d.form->host().pictureSaved(row, rows + 1);
     QCOMPARE(d.list()->pageCount(), 2);
     QCOMPARE(d.list()->currentPage(), 2);
     QVERIFY(d.inList<QWidget>("Panel1")->isVisible());
@@ -786,7 +786,7 @@ void TestPictureList::userSelectionShowsPicture()
 {
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(31)));
-    d.form->showList();
+    runCommand(*d.form, "List1");
     QTest::qWait(20);
     QSignalSpy displays(d.list(), &PictureListWindow::displayRequested);
     PictureDetailView *view = d.list()->listView();
@@ -802,7 +802,7 @@ void TestPictureList::userSelectionShowsPicture()
     QVERIFY(!d.action("Select1")->isEnabled());
     QVERIFY(!d.action("Selectallthumbnails1")->isEnabled());
     // The grid shows the same selection.
-    d.form->showThumbs();
+    runCommand(*d.form, "Thumbs1");
     QVERIFY(d.list()->grid()->selectionModel()->isRowSelected(3, {}));
     QCOMPARE(d.list()->selectedIndex(), 3);
 }
@@ -821,9 +821,9 @@ void TestPictureList::liveSearchFillsGrid()
     QVERIFY(d.open());
     d.action("Trackthelatestpicture1")->setChecked(track);
     QSignalSpy displays(d.list(), &PictureListWindow::displayRequested);
-    auto *combo = d.form->addressBox();
+    auto *combo = d.form->mainLayout().addressBox();
     combo->setEditText(m_depth.start);
-    d.form->getAnyPicture();
+    runCommand(*d.form, "Getanypicture1");
     QVERIFY(QTest::qWaitFor([&d] { return !d.form->engine()->isRunning(); }, RunTimeout));
 
     const int saved = d.form->search()->database().pictureCount();
@@ -846,7 +846,7 @@ void TestPictureList::openingASearchLeavesTheHistoryActive()
 {
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(5)));
-    QVERIFY(d.form->trackLatest());
+    QVERIFY(d.form->views().trackLatest());
     QCOMPARE(d.list()->selectedIndex(), 0);
     QVERIFY(d.tree()->hasFocus());
     QCOMPARE(d.form->activePane(), MainWindow::Pane::HistoryTree);
@@ -997,7 +997,7 @@ void TestPictureList::keysInTheGridAndList()
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(8, 1)));
     if (!thumbnails)
-        d.form->showList();
+        runCommand(*d.form, "List1");
     QAbstractItemView *view =
         thumbnails ? static_cast<QAbstractItemView *>(d.list()->grid()) : d.list()->listView();
     d.clickCell(0);
@@ -1094,7 +1094,7 @@ void TestPictureList::openingWithoutADesktopProgram()
 {
     Desktop d;
     QVERIFY(d.openSearch(SearchFixture::of(3)));
-    d.form->showList();
+    runCommand(*d.form, "List1");
     QTemporaryDir nothing;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(nothing.path()));

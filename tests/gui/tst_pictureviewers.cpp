@@ -10,6 +10,7 @@
 #include "views/fullscreenviewer.h"
 #include "views/imageenview.h"
 #include "views/picturekind.h"
+#include "views/picturelistwindow.h"
 #include "views/picturewindow.h"
 
 #include <QAction>
@@ -897,9 +898,9 @@ void TestPictureViewers::mainWindowPictureWindow()
     PictureWindow *picture = form->pictureWindow();
     QVERIFY(picture);
     QCOMPARE(picture->windowTitle(), QStringLiteral("Picture"));
-    QCOMPARE(picture->parentWidget(), form->dockArea());
+    QCOMPARE(picture->parentWidget(), form->mainLayout().dockArea());
     QVERIFY(picture->isVisible());
-    QCOMPARE(form->dockArea()->dockWidgetArea(picture), Qt::LeftDockWidgetArea);
+    QCOMPARE(form->mainLayout().dockArea()->dockWidgetArea(picture), Qt::LeftDockWidgetArea);
     QAction *entry = form->findChild<QAction *>(QStringLiteral("Picture1"));
     QAction *preview = form->findChild<QAction *>(QStringLiteral("Whendownloading1"));
     QVERIFY(entry->isChecked() && preview->isChecked());
@@ -949,7 +950,7 @@ void TestPictureViewers::mainWindowBestFit()
     QVERIFY(openMainWindow(form));
     ImageEnView *view = form->pictureWindow()->view();
     QSignalSpy loaded(view, &ImageEnView::fileLoaded);
-    form->showPictureRequested(pictures.jpeg(QStringLiteral("big.jpg"), 1500, 1100));
+    Q_EMIT form->pictureListWindow()->displayRequested(pictures.jpeg(QStringLiteral("big.jpg"), 1500, 1100));
     QVERIFY(loaded.wait(DecodeTimeout));
     QCOMPARE(view->zoom(), 100.0);
     // The main window's own tool bar holds the button, not the Picture window's.
@@ -983,15 +984,15 @@ void TestPictureViewers::mainWindowShowsSavedPictures()
     // list's selection.
     form->findChild<QAction *>(QStringLiteral("Trackthelatestpicture1"))->trigger();
     form->findChild<QAction *>(QStringLiteral("Whendownloading1"))->trigger();
-    QVERIFY(!form->trackLatest() && !form->picturePreview());
+    QVERIFY(!form->views().trackLatest() && !form->views().picturePreview());
     picture->close();
     QSignalSpy loaded(view, &ImageEnView::fileLoaded);
-    form->pictureSaved(row, 1);
+    form->host().pictureSaved(row, 1);
     QVERIFY(loaded.wait(DecodeTimeout));
     QCOMPARE(view->pictureSize(), QSize(77, 55));
 
     // A new search or run starts with a blank picture.
-    form->clearPictureViewer();
+    form->host().clearPictureViewer();
     QVERIFY(!view->hasPicture());
 }
 

@@ -87,8 +87,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_env.isValid());
         QVERIFY(openMainWindow(m_form));
-        QVERIFY(m_form->substringsDialog());
-        QVERIFY(m_form->searchOptionDialog());
+        QVERIFY(m_form->tools().substringsDialog());
+        QVERIFY(m_form->tools().searchOptionDialog());
     }
 
     void cleanupTestCase()
@@ -102,7 +102,7 @@ private Q_SLOTS:
         settings().clearSubstrings();
         settings().selecttext = false;
         m_form->refreshSubstringMark();
-        m_form->addressBox()->setEditText(QStringLiteral("https://www.example.org/gallery/"));
+        m_form->mainLayout().addressBox()->setEditText(QStringLiteral("https://www.example.org/gallery/"));
         m_recorder.urls.clear();
     }
 
@@ -296,10 +296,10 @@ private Q_SLOTS:
         s.selecttext = selecttext;
         s.includestext = include;
         s.notincludestext = exclude;
-        m_form->addressBox()->setEditText(QString());
+        m_form->mainLayout().addressBox()->setEditText(QString());
         {
             MessageBoxAnswerer boxes;
-            m_form->getAnyPicture();
+            runCommand(*m_form, "Getanypicture1");
         }
         QVERIFY(!m_form->engine()->isRunning());
         QCOMPARE(s.includelist, includelist);
@@ -325,7 +325,7 @@ private Q_SLOTS:
                                QCOMPARE(d->result(), int(QDialog::Accepted));
                            }));
         QVERIFY(thumbnails);
-        QCOMPARE(m_form->addressBox()->currentText(),
+        QCOMPARE(m_form->mainLayout().addressBox()->currentText(),
                  settings().searchservice + QStringLiteral("red+sports+cars"));
         QCOMPARE(settings().max_level, 2);
         QCOMPARE(settings().urlIncludeText, QStringLiteral("red+sports+cars"));
@@ -335,14 +335,14 @@ private Q_SLOTS:
     void searchOptionCancelKeepsKind()
     {
         m_form->engine()->setKeywordSearch(true);
-        const QString address = m_form->addressBox()->currentText();
+        const QString address = m_form->mainLayout().addressBox()->currentText();
         QVERIFY(whileModal([this] { action("SearchOption1")->trigger(); },
                            [&](QDialog *d) { pressAccelerator(find<QLineEdit>(d, "Edit1"), Qt::Key_C); }));
         QVERIFY(!m_form->engine()->keywordSearch());
-        QCOMPARE(m_form->addressBox()->currentText(), address);
+        QCOMPARE(m_form->mainLayout().addressBox()->currentText(), address);
 
         // The dialog is the same one each time, so the kind ticked stays.
-        find<QRadioButton>(m_form->searchOptionDialog(), "RadioButton1")->setChecked(true);
+        find<QRadioButton>(m_form->tools().searchOptionDialog(), "RadioButton1")->setChecked(true);
         bool anyPicture = false;
         QVERIFY(
             whileModal([this] { action("SearchOption1")->trigger(); },

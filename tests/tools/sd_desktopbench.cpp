@@ -3,9 +3,11 @@
 // with `snapdredge get` on the same site.
 // Usage: sd_desktopbench URL THREADS [DEPTH]   (XDG_DATA_HOME / XDG_CONFIG_HOME name the home)
 // The search stays within the site, as `get --within-site` does.
+#include "app/mainlayout.h"
 #include "app/mainwindow.h"
-#include "cli/cli.h"
+#include "app/runcommands.h"
 #include "app/statuspanelbar.h"
+#include "cli/cli.h"
 #include "crawl/crawlengine.h"
 
 #include <QApplication>
@@ -39,15 +41,15 @@ int main(int argc, char **argv)
     form.settings().urllink = false;
     if (argc > 3)
         form.settings().max_level = QString::fromLocal8Bit(argv[3]).toInt();
-    form.addressBox()->setEditText(QString::fromLocal8Bit(argv[1]));
+    form.mainLayout().addressBox()->setEditText(QString::fromLocal8Bit(argv[1]));
     // SD_BENCH_NO_STATUS: the status bar does not repaint, to see what its painting costs.
     if (qEnvironmentVariableIsSet("SD_BENCH_NO_STATUS"))
-        form.statusPanels()->setUpdatesEnabled(false);
+        form.mainLayout().status()->setUpdatesEnabled(false);
     QEventLoop loop;
     QObject::connect(&form, &MainWindow::runEnded, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    form.getAnyPicture();
+    form.runCommands().getAnyPicture();
     if (form.engine()->isRunning())
         loop.exec();
     const RunCounters &c = form.engine()->counters();

@@ -3,8 +3,11 @@
 #include "sites/favouritestore.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
+class CurrentSearch;
+class MenuCommands;
 class QWidget;
 
 // The Favorites menu's three commands, each a modal dialog over the
@@ -13,6 +16,11 @@ class FavouriteCommands
 {
 public:
     FavouriteCommands(const QString &favouritesFolder, QWidget *window);
+
+    // Add takes the open search's start address, and its name becomes the
+    // search's; Get from favorites hands the address to `putAddress`.
+    void bindCommands(MenuCommands &commands, CurrentSearch &search,
+                      std::function<void(const QString &)> putAddress);
 
     // Add To Favorites for a search; the cleaned name it was saved under.
     std::optional<QString> add(const QString &searchName, const QString &startAddress) const;

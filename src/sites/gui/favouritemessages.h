@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messagebox.h"
+#include "widgets/messagebox.h"
 
 // The favourites dialogs' message boxes.
 inline void favouriteWarning(QWidget *parent, const QString &text)

@@ -1,7 +1,8 @@
 #include "sites/gui/sitecommands.h"
 
-#include "app/messagebox.h"
 #include "sites/gui/favouritemessages.h"
+#include "widgets/menucommands.h"
+#include "widgets/messagebox.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -101,4 +102,10 @@ void SiteCommands::rebuildReloadMenu()
     // Reloading a site reads nothing yet: the entries only show the sites.
     for (const QString &entry : m_history.reloadEntries(m_siteFolder + m_siteName))
         m_reloadMenu->addAction(entry);
+}
+
+void SiteCommands::bindCommands(MenuCommands &commands)
+{
+    commands.bind({"Save1", "ToolButton4"}, [this] { save(); });
+    commands.bind("Saveas1", [this] { saveAs(); });
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class MenuCommands;
 class QAction;
 class QMenu;
 class QWidget;
@@ -31,6 +32,7 @@ public:
     // The Reload entry and its submenu, rebuilt after every Save as.
     void setReloadMenu(QAction *entry, QMenu *menu);
     void setPathChooser(PathChooser chooser) { m_choosePath = std::move(chooser); }
+    void bindCommands(MenuCommands &commands);
 
     bool save();
     bool saveAs();

@@ -1,9 +1,9 @@
 #include "store/gui/searchhistorywindow.h"
 
-#include "app/appicons.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
 #include "store/searchhistory.h"
+#include "widgets/appicons.h"
 
 #include <QCloseEvent>
 #include <QMenu>

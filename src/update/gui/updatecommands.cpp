@@ -1,12 +1,13 @@
 #include "update/gui/updatecommands.h"
 
-#include "app/messagebox.h"
 #include "update/companions.h"
 #include "update/gui/aboutdialog.h"
 #include "update/gui/versioncheckdialog.h"
 #include "update/gui/versionresultdialog.h"
 #include "update/programversion.h"
 #include "update/updateaddresses.h"
+#include "widgets/menucommands.h"
+#include "widgets/messagebox.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -14,6 +15,18 @@
 UpdateCommands::UpdateCommands(QWidget *window, const QString &programFolder)
     : QObject(window), m_window(window), m_programFolder(programFolder)
 {
+}
+
+void UpdateCommands::bindCommands(MenuCommands &commands)
+{
+    commands.bind("Homepage1", [this] { openHomePage(); });
+    commands.bind("Checklatestversion1", [this] { checkLatestVersion(); });
+    commands.bind("About1", [this] { showAbout(); });
+    commands.bind({"Searchintheworld1", "ToolButton12"}, [this] {
+        if (startSightfinder())
+            Q_EMIT sightfinderStarted();
+    });
+    commands.bind("Downloadpicturesfromnewsgroups1", [this] { startNewsreaper(); });
 }
 
 void UpdateCommands::checkLatestVersion()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class MenuCommands;
 class QWidget;
 
 // The main window's commands that reach outside the program: the version
@@ -13,12 +14,19 @@ class UpdateCommands : public QObject
 public:
     UpdateCommands(QWidget *window, const QString &programFolder);
 
+    void bindCommands(MenuCommands &commands);
+
     void checkLatestVersion();
     void showAbout();
     void openHomePage();
     // True when Sightfinder started: the program makes room for it and ends.
     bool startSightfinder();
     void startNewsreaper();
+
+Q_SIGNALS:
+    // Sightfinder started from the menu or the tool button: the program
+    // makes room for it and ends.
+    void sightfinderStarted();
 
 private:
     QWidget *m_window;

@@ -1,4 +1,4 @@
-#include "app/wallpaper.h"
+#include "views/wallpaper.h"
 
 #include "platform/settingsstore.h"
 #include "views/picturereader.h"

@@ -1,6 +1,6 @@
-#include "app/deletequestions.h"
+#include "widgets/deletequestions.h"
 
-#include "app/messagebox.h"
+#include "widgets/messagebox.h"
 
 #include <QAbstractButton>
 

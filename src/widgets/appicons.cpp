@@ -1,6 +1,6 @@
-#include "app/appicons.h"
+#include "widgets/appicons.h"
 
-#include "app/svgiconengine.h"
+#include "widgets/svgiconengine.h"
 
 #include <QHash>
 
