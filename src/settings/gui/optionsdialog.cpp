@@ -1,7 +1,9 @@
 #include "settings/gui/optionsdialog.h"
 
 #include "platform/settingsstore.h"
+#include "settings/gui/optionstable.h"
 #include "settings/settings.h"
+#include "settings/settingtable.h"
 #include "update/helppages.h"
 
 #include <QCheckBox>
@@ -30,220 +32,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstring>
-#include <iterator>
 
 int OptionsDialog::s_okAnswer = 0;
 
 namespace {
 
-enum class Kind {
-    Spin,
-    Check,
-    Radio,
-    Edit,
-    Password,
-    Note,
-    Button,
-    Combo,
-    List,
-    Slider,
-    FreeSpace,
-    Thumbnails
-};
-
-// One control of the dialog. Rows of one page and group caption that follow
-// each other share a group box (no caption: no box); within it a row is
-// label, control, unit, unless `column`/`span` place it otherwise.
-// Settings bound through `number`, `flag` or `line` are filled and stored
-// without further rules; the others are handled by name.
-struct Row
-{
-    int page;
-    const char *group;
-    Kind kind;
-    const char *name;
-    const char *text = nullptr;
-    const char *unit = nullptr;
-    int min = 0;
-    int max = 0;
-    int step = 1;
-    int Settings::*number = nullptr;
-    bool Settings::*flag = nullptr;
-    QString Settings::*line = nullptr;
-    int column = 0;
-    int span = 3;
-    bool sameRow = false;
-    bool hidden = false;
-
-    // On the row before, in `at`, one column wide.
-    Row beside(int at) const
-    {
-        Row r = *this;
-        r.column = at;
-        r.span = 1;
-        r.sameRow = true;
-        return r;
-    }
-    Row spanning(int columns) const
-    {
-        Row r = *this;
-        r.span = columns;
-        return r;
-    }
-    Row unseen() const
-    {
-        Row r = *this;
-        r.hidden = true;
-        return r;
-    }
-};
-
-enum Page { Directory, Search, Connection, LogIn, Contents, System, Thumbnails, Advanced };
-
-const char *const PageCaptions[] = {"Directory/Picture Names",
-                                    "Search",
-                                    "Connection",
-                                    "Log in",
-                                    "Contents",
-                                    "*System*",
-                                    "*Thumbnails*",
-                                    "*Advanced*"};
-
-Row spin(int page, const char *group, const char *name, const char *label, const char *unit, int min, int max,
-         int step, int Settings::*field)
-{
-    return {.page = page,
-            .group = group,
-            .kind = Kind::Spin,
-            .name = name,
-            .text = label,
-            .unit = unit,
-            .min = min,
-            .max = max,
-            .step = step,
-            .number = field};
-}
-Row slider(int page, const char *group, const char *name, const char *label, const char *unit, int min,
-           int max, int Settings::*field)
-{
-    Row r = spin(page, group, name, label, unit, min, max, 1, field);
-    r.kind = Kind::Slider;
-    return r;
-}
-Row check(int page, const char *group, const char *name, const char *text, bool Settings::*field = nullptr)
-{
-    return {.page = page, .group = group, .kind = Kind::Check, .name = name, .text = text, .flag = field};
-}
-Row edit(int page, const char *group, const char *name, const char *label, QString Settings::*field = nullptr,
-         Kind kind = Kind::Edit)
-{
-    return {.page = page, .group = group, .kind = kind, .name = name, .text = label, .line = field};
-}
-Row password(int page, const char *group, const char *name, const char *label,
-             QString Settings::*field = nullptr)
-{
-    return edit(page, group, name, label, field, Kind::Password);
-}
-Row plain(Kind kind, int page, const char *group, const char *name, const char *text = nullptr)
-{
-    return {.page = page, .group = group, .kind = kind, .name = name, .text = text};
-}
-
-using S = Settings;
-constexpr Kind Note = Kind::Note;
-constexpr Kind Radio = Kind::Radio;
-constexpr Kind Button = Kind::Button;
-
-const Row Rows[] = {
-    plain(Kind::Edit, Directory, " Directory ", "Edit1"),
-    plain(Note, Directory, " Directory ", "Label2",
-          "(It is the root directory  where you store your pictures.)"),
-    edit(Directory, " Directory ", "Edit9", "Subdirectory", &S::subdirectory),
-    plain(Radio, Directory, " Picture Names ", "RadioButton1", "Save the pictures with original names"),
-    plain(Radio, Directory, " Picture Names ", "RadioButton2", "Stamp the picture names with time info"),
-    plain(Kind::FreeSpace, Directory, " Hard Disk ", "Label8", "Your free hard disk space is :"),
-    plain(Note, Directory, " Hard Disk ", "Label9", "(Free hard disk space should be above 10 M.)"),
-
-    spin(Search, " Depth ", "SpinEdit2", "Max Depth", nullptr, 1, 10, 1, &S::max_level),
-    spin(Search, " Depth ", "SpinEdit10", "Extended Depth", nullptr, 0, 2, 1, &S::extendedlevel),
-    check(Search, " Depth ", "CheckBox11", "Enabled auto detect"),
-    plain(Note, Search, " Depth ", "Label10", "If you can not get big pictures,\nclick the button below")
-        .spanning(2),
-    plain(Button, Search, " Depth ", "BitBtn1", "Get big pictures").beside(2),
-    check(Search, nullptr, "CheckBox13", "Always proccess picture with higher priority", &S::ispicfirst),
-    check(Search, " Pictures ", "CheckBox1", "Jpeg", &S::jpg).spanning(1),
-    check(Search, " Pictures ", "CheckBox2", "Gif", &S::gif).beside(1),
-    check(Search, " Pictures ", "CheckBox15", "Png").beside(2),
-    spin(Search, " Pictures ", "SpinEdit1", "Size       Min", "KB", 0, 100, 1, &S::size),
-    // Its label "Max" is the one that applies the settings when clicked.
-    spin(Search, " Pictures ", "SpinEdit6", "Max", "KB", 200, 10000, 100, &S::size1),
-    spin(Search, " Pictures ", "SpinEdit3", "Width    Min", "Pixels", 0, 1000, 5, &S::width),
-    spin(Search, " Pictures ", "SpinEdit4", "Height   Min", "Pixels", 0, 1000, 5, &S::height),
-    check(Search, " Pictures ", "CheckBox4", "Get thumbmails only").unseen(),
-
-    spin(Connection, " Threads ", "SpinEdit5", "Max Threads", nullptr, 2, 8, 1, &S::thread_num),
-    plain(Note, Connection, " Threads ", "Label13",
-          "If there are mosaic in your downloaded \npictures, click the right button.")
-        .spanning(2),
-    plain(Button, Connection, " Threads ", "SpeedButton3", "Avoid mosaic").beside(2),
-    slider(Connection, " Server ", "TrackBar2", "Timeout ", "Sec", 10, 300, &S::timeout),
-    plain(Note, Connection, " Server ", "Label17",
-          "(If the web site you access does not response within Timeout,\n"
-          "the connnection of the thread will be interrupted.)"),
-
-    edit(LogIn, nullptr, "Edit2", "User Name:"),
-    password(LogIn, nullptr, "MaskEdit1", "Password:"),
-    check(LogIn, nullptr, "CheckBox3", "Utilize Proxy Server", &S::proxy),
-    edit(LogIn, " Proxy Server ", "Edit4", "Address:", &S::proxyAddress),
-    edit(LogIn, " Proxy Server ", "Edit5", "Port:", &S::proxyPort),
-    edit(LogIn, " Proxy Server ", "Edit6", "User Name:", &S::proxyUser),
-    password(LogIn, " Proxy Server ", "MaskEdit2", "Password:", &S::proxyPassword),
-    edit(LogIn, " Cookies ", "EditCookies", "Cookies file:", &S::cookiefile),
-
-    plain(Radio, Contents, " URL ", "RadioButton3", "All URLs"),
-    plain(Radio, Contents, " URL ", "RadioButton4", "Within The Web"),
-    check(Contents, nullptr, "CheckBox10", "Enable Text Limitation", &S::selecttext),
-    edit(Contents, " Keywords ", "Edit3", "Include", &S::includestext),
-    edit(Contents, " Keywords ", "Edit7", "Exclude", &S::notincludestext),
-    plain(Note, Contents, " Keywords ", "Label14", "(Every two keywords above should be divided by SPACE.) "),
-    // Under the Keywords group in the old layout, so never reached.
-    edit(Contents, "URL", "Edit8", "Include").unseen(),
-    edit(Contents, "URL", "Edit10", "Exclude").unseen(),
-
-    spin(System, " History  ", "SpinEdit7", "URL History Max Number", nullptr, 6, 30, 1, &S::urlhisnum),
-    spin(System, " History  ", "SpinEdit9", "Site History  Max Number", nullptr, 6, 10, 1, &S::sitehisnum),
-    check(System, " History  ", "CheckBox7", "Clear All History After Exit", &S::clearallafterexit),
-    spin(System, " My Search  ", "SpinEdit8", "Max Number", nullptr, 10, 30, 1, &S::searchhisnum),
-    check(System, " Delete Pictures ", "CheckBox8", "Delete Thumbnails Before Downloading Big Size Pictures",
-          &S::isdeletethumb),
-    check(System, " Delete Pictures ", "CheckBox9",
-          "Delete All Included Pictures When Deleting My Search Items", &S::isdeletepic),
-
-    spin(Thumbnails, nullptr, "SpinEdit11", "Max", "pictures on each page", 10, 500, 10, &S::a3),
-    plain(Kind::Thumbnails, Thumbnails, "  Thumbnail Size  ", "GroupBox12"),
-
-    plain(Kind::Combo, Advanced, " Agent ", "ComboBox1", "Name"),
-    check(Advanced, " Javascript ", "CheckBox12", "Enable Javascript Intepretor", &S::a2),
-    plain(Kind::List, Advanced, " Set the parameters below as the system parameters ", "CheckListBox1"),
-    check(Advanced, "Database access threads ", "CheckBox14", "Enable multi-thread", &S::ismultithreaddb),
-};
-
-const char *const SystemParameterItems[] = {"Directory/Picture Names", "Search", "Connection", "Log in",
-                                            "Contents"};
-
-QStringList agentList()
-{
-    QStringList agents{SearchSettings::defaultAgent(),
-                       QStringLiteral("Snapdredge/%1 (X11; Linux)").arg(QStringLiteral(SNAPDREDGE_VERSION)),
-                       QStringLiteral("Snapdredge/%1").arg(QStringLiteral(SNAPDREDGE_VERSION))};
-    for (const char *text :
-         {"Mozilla/Mozilla/4.0 (compatible)", "Mozilla/Mozilla/3.0 (compatible)",
-          "Mozilla/Mozilla/2.0 (compatible)", "Mozilla/Mozilla/1.0 (compatible)", "Internet Explorer 6.0",
-          "Internet Explorer 5.0", "Internet Explorer 4.0", "Internet Explorer 3.0", "Internet Explorer 2.0",
-          "Netscape 7.0", "Netscape 6.0", "Netscape 5.0", "Netscape 4.0", "Netscape 3.0", "Netscape 2.0"})
-        agents << QString::fromLatin1(text);
-    return agents;
-}
+using Row = OptionsRow;
+using Kind = OptionsRow::Kind;
+using namespace OptionsTable;
 
 bool sameGroup(const char *a, const char *b)
 {
@@ -294,38 +90,23 @@ void OptionsDialog::buildPages()
     m_pages->setUsesScrollButtons(false);
     outer->addWidget(m_pages);
 
-    QVBoxLayout *pageLayouts[std::size(PageCaptions)] = {};
-    for (int i = 0; i < int(std::size(PageCaptions)); ++i) {
+    QList<QVBoxLayout *> pageLayouts;
+    for (const char *caption : pageCaptions()) {
         auto *page = new QWidget;
-        page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        pageLayouts[i] = new QVBoxLayout(page);
-        m_pages->addTab(page, text(PageCaptions[i]));
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(pageLayouts.size() + 1));
+        pageLayouts << new QVBoxLayout(page);
+        m_pages->addTab(page, text(caption));
     }
 
     QGridLayout *grid = nullptr;
     const Row *previous = nullptr;
     int gridRow = -1;
-    for (const Row &row : Rows) {
-        QWidget *page = m_pages->widget(row.page);
+    for (const Row &row : rows()) {
         if (!previous || previous->page != row.page || !sameGroup(previous->group, row.group)) {
-            QWidget *box = nullptr;
-            if (row.group) {
-                auto *group = new QGroupBox(text(row.group), page);
-                box = group;
-            } else {
-                box = new QWidget(page);
-            }
-            box->setVisible(!row.hidden);
-            pageLayouts[row.page]->addWidget(box);
-            grid = new QGridLayout(box);
-            if (!row.group)
-                grid->setContentsMargins(0, 0, 0, 0);
-            // Spin boxes and check boxes keep their own width; a group with a
-            // text box or slider gives it the room instead.
-            grid->setColumnStretch(3, 1);
+            grid = startGroup(row, pageLayouts[row.page]);
             gridRow = -1;
             if (row.kind == Kind::Thumbnails) {
-                m_thumbnailGroup = qobject_cast<QGroupBox *>(box);
+                m_thumbnailGroup = qobject_cast<QGroupBox *>(grid->parentWidget());
                 m_thumbnailGroup->setObjectName(text(row.name));
                 buildThumbnailGroup(m_thumbnailGroup);
                 previous = &row;
@@ -335,117 +116,9 @@ void OptionsDialog::buildPages()
         previous = &row;
         if (!row.sameRow)
             ++gridRow;
-        QWidget *box = grid->parentWidget();
-        const QString name = text(row.name);
-
-        auto addLabelled = [&](QWidget *widget) {
-            widget->setObjectName(name);
-            if (row.kind != Kind::Spin) {
-                grid->setColumnStretch(1, 1);
-                grid->setColumnStretch(3, 0);
-            }
-            if (row.text) {
-                auto *label = new QLabel(text(row.text), box);
-                label->setBuddy(widget);
-                grid->addWidget(label, gridRow, 0);
-                if (name == u"SpinEdit6") {
-                    m_maxLabel = label;
-                    label->installEventFilter(this);
-                }
-                grid->addWidget(widget, gridRow, 1, 1, row.unit ? 1 : 2);
-            } else {
-                grid->addWidget(widget, gridRow, 0, 1, 3);
-            }
-            if (row.unit && row.kind != Kind::Slider)
-                grid->addWidget(new QLabel(text(row.unit), box), gridRow, 2);
-        };
-
-        switch (row.kind) {
-        case Kind::Spin: {
-            auto *spin = new QSpinBox(box);
-            spin->setRange(row.min, row.max);
-            spin->setSingleStep(row.step);
-            addLabelled(spin);
-            break;
-        }
-        case Kind::Slider: {
-            auto *slider = new QSlider(Qt::Horizontal, box);
-            slider->setRange(row.min, row.max);
-            addLabelled(slider);
-            auto *shown = new QWidget(box);
-            auto *line = new QHBoxLayout(shown);
-            line->setContentsMargins(0, 0, 0, 0);
-            auto *value = new QLabel(shown);
-            value->setObjectName(QStringLiteral("Label16"));
-            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("3000")));
-            line->addWidget(value);
-            line->addWidget(new QLabel(text(row.unit), shown));
-            grid->addWidget(shown, gridRow, 2);
-            break;
-        }
-        case Kind::Edit:
-        case Kind::Password: {
-            auto *edit = new QLineEdit(box);
-            if (row.kind == Kind::Password)
-                edit->setEchoMode(QLineEdit::Password);
-            addLabelled(edit);
-            break;
-        }
-        case Kind::Combo: {
-            auto *combo = new QComboBox(box);
-            combo->setEditable(true);
-            combo->addItems(agentList());
-            // The list is long; the box should not grow to its longest entry.
-            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            combo->setMinimumContentsLength(20);
-            addLabelled(combo);
-            break;
-        }
-        case Kind::Check:
-        case Kind::Radio:
-        case Kind::Button:
-        case Kind::Note: {
-            QWidget *widget = nullptr;
-            if (row.kind == Kind::Check)
-                widget = new QCheckBox(text(row.text), box);
-            else if (row.kind == Kind::Radio)
-                widget = new QRadioButton(text(row.text), box);
-            else if (row.kind == Kind::Button)
-                widget = new QPushButton(text(row.text), box);
-            else
-                widget = new QLabel(text(row.text), box);
-            widget->setObjectName(name);
-            widget->setVisible(!row.hidden);
-            grid->addWidget(widget, gridRow, row.column, 1, row.span);
-            break;
-        }
-        case Kind::List: {
-            auto *list = new QListWidget(box);
-            list->setObjectName(name);
-            for (const char *item : SystemParameterItems) {
-                auto *entry = new QListWidgetItem(text(item), list);
-                entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
-                entry->setCheckState(Qt::Unchecked);
-            }
-            // All five rows in sight, with room for the frame at any scale.
-            list->setFixedHeight(list->sizeHintForRow(0) * int(std::size(SystemParameterItems)) +
-                                 2 * list->frameWidth() + 8);
-            grid->addWidget(list, gridRow, 0, 1, 4);
-            break;
-        }
-        case Kind::FreeSpace: {
-            grid->addWidget(new QLabel(text(row.text), box), gridRow, 0);
-            auto *value = new QLabel(box);
-            value->setObjectName(name);
-            grid->addWidget(value, gridRow, 1, 1, 2);
-            break;
-        }
-        case Kind::Thumbnails:
-            break;
-        }
+        addControl(row, grid, gridRow);
     }
-    for (QVBoxLayout *layout : pageLayouts)
+    for (QVBoxLayout *layout : std::as_const(pageLayouts))
         layout->addStretch(1);
 
     // Only digits fit a port; the range is checked at OK.
@@ -456,7 +129,160 @@ void OptionsDialog::buildPages()
     m_showBeforeDownload = new QCheckBox(QStringLiteral("Show this form before download"), this);
     m_showBeforeDownload->setObjectName(QStringLiteral("CheckBox6"));
     outer->addWidget(m_showBeforeDownload);
+    outer->addLayout(buildButtons());
 
+    // The old client area is the least size; larger fonts or scales get room.
+    setMinimumSize(387, 436);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QGridLayout *OptionsDialog::startGroup(const OptionsRow &row, QVBoxLayout *pageLayout)
+{
+    QWidget *page = pageLayout->parentWidget();
+    QWidget *box = row.group ? new QGroupBox(text(row.group), page) : new QWidget(page);
+    box->setVisible(!row.hidden);
+    pageLayout->addWidget(box);
+    auto *grid = new QGridLayout(box);
+    if (!row.group)
+        grid->setContentsMargins(0, 0, 0, 0);
+    // Spin boxes and check boxes keep their own width; a group with a
+    // text box or slider gives it the room instead.
+    grid->setColumnStretch(3, 1);
+    return grid;
+}
+
+void OptionsDialog::addLabelled(const OptionsRow &row, QWidget *widget, QGridLayout *grid, int gridRow)
+{
+    QWidget *box = grid->parentWidget();
+    const QString name = text(row.name);
+    widget->setObjectName(name);
+    if (row.kind != Kind::Spin) {
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 0);
+    }
+    if (row.text) {
+        auto *label = new QLabel(text(row.text), box);
+        label->setBuddy(widget);
+        grid->addWidget(label, gridRow, 0);
+        if (name == u"SpinEdit6") {
+            m_maxLabel = label;
+            label->installEventFilter(this);
+        }
+        grid->addWidget(widget, gridRow, 1, 1, row.unit ? 1 : 2);
+    } else {
+        grid->addWidget(widget, gridRow, 0, 1, 3);
+    }
+    if (row.unit && row.kind != Kind::Slider)
+        grid->addWidget(new QLabel(text(row.unit), box), gridRow, 2);
+}
+
+void OptionsDialog::addControl(const OptionsRow &row, QGridLayout *grid, int gridRow)
+{
+    QWidget *box = grid->parentWidget();
+    switch (row.kind) {
+    case Kind::Spin: {
+        auto *spin = new QSpinBox(box);
+        const SettingRow *setting = SettingTable::find(row.number);
+        spin->setRange(setting->min, setting->max);
+        spin->setSingleStep(row.step);
+        addLabelled(row, spin, grid, gridRow);
+        break;
+    }
+    case Kind::Slider:
+        addSlider(row, grid, gridRow);
+        break;
+    case Kind::Edit:
+    case Kind::Password: {
+        auto *edit = new QLineEdit(box);
+        if (row.kind == Kind::Password)
+            edit->setEchoMode(QLineEdit::Password);
+        addLabelled(row, edit, grid, gridRow);
+        break;
+    }
+    case Kind::Combo: {
+        auto *combo = new QComboBox(box);
+        combo->setEditable(true);
+        combo->addItems(agentList());
+        // The list is long; the box should not grow to its longest entry.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(20);
+        addLabelled(row, combo, grid, gridRow);
+        break;
+    }
+    case Kind::Check:
+    case Kind::Radio:
+    case Kind::Button:
+    case Kind::Note:
+        addPlain(row, grid, gridRow);
+        break;
+    case Kind::List:
+        addParameterList(row, grid, gridRow);
+        break;
+    case Kind::FreeSpace: {
+        grid->addWidget(new QLabel(text(row.text), box), gridRow, 0);
+        auto *value = new QLabel(box);
+        value->setObjectName(text(row.name));
+        grid->addWidget(value, gridRow, 1, 1, 2);
+        break;
+    }
+    case Kind::Thumbnails:
+        break;
+    }
+}
+
+void OptionsDialog::addSlider(const OptionsRow &row, QGridLayout *grid, int gridRow)
+{
+    QWidget *box = grid->parentWidget();
+    auto *slider = new QSlider(Qt::Horizontal, box);
+    const SettingRow *setting = SettingTable::find(row.number);
+    slider->setRange(setting->min, setting->max);
+    addLabelled(row, slider, grid, gridRow);
+    auto *shown = new QWidget(box);
+    auto *line = new QHBoxLayout(shown);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *value = new QLabel(shown);
+    value->setObjectName(QStringLiteral("Label16"));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("3000")));
+    line->addWidget(value);
+    line->addWidget(new QLabel(text(row.unit), shown));
+    grid->addWidget(shown, gridRow, 2);
+}
+
+void OptionsDialog::addPlain(const OptionsRow &row, QGridLayout *grid, int gridRow)
+{
+    QWidget *box = grid->parentWidget();
+    QWidget *widget = nullptr;
+    if (row.kind == Kind::Check)
+        widget = new QCheckBox(text(row.text), box);
+    else if (row.kind == Kind::Radio)
+        widget = new QRadioButton(text(row.text), box);
+    else if (row.kind == Kind::Button)
+        widget = new QPushButton(text(row.text), box);
+    else
+        widget = new QLabel(text(row.text), box);
+    widget->setObjectName(text(row.name));
+    widget->setVisible(!row.hidden);
+    grid->addWidget(widget, gridRow, row.column, 1, row.span);
+}
+
+void OptionsDialog::addParameterList(const OptionsRow &row, QGridLayout *grid, int gridRow)
+{
+    auto *list = new QListWidget(grid->parentWidget());
+    list->setObjectName(text(row.name));
+    const auto items = systemParameterItems();
+    for (const char *item : items) {
+        auto *entry = new QListWidgetItem(text(item), list);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+    // All five rows in sight, with room for the frame at any scale.
+    list->setFixedHeight(list->sizeHintForRow(0) * int(items.size()) + 2 * list->frameWidth() + 8);
+    grid->addWidget(list, gridRow, 0, 1, 4);
+}
+
+QHBoxLayout *OptionsDialog::buildButtons()
+{
     auto *buttons = new QHBoxLayout;
     auto *help = new QPushButton(QStringLiteral("&Help"), this);
     help->setObjectName(QStringLiteral("HelpButton"));
@@ -475,11 +301,7 @@ void OptionsDialog::buildPages()
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-
-    // The old client area is the least size; larger fonts or scales get room.
-    setMinimumSize(387, 436);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
+    return buttons;
 }
 
 void OptionsDialog::buildThumbnailGroup(QGroupBox *group)
@@ -498,8 +320,11 @@ void OptionsDialog::buildThumbnailGroup(QGroupBox *group)
     m_widthSlider->setObjectName(QStringLiteral("TrackBar1"));
     m_heightSlider = new QSlider(Qt::Vertical, group);
     m_heightSlider->setObjectName(QStringLiteral("TrackBar3"));
-    for (QSlider *slider : {m_widthSlider, m_heightSlider})
-        slider->setRange(40, 170);
+    // One slider each for the width and the height, over what the settings offer.
+    const SettingRow *width = SettingTable::find(&Settings::tw);
+    const SettingRow *height = SettingTable::find(&Settings::th);
+    m_widthSlider->setRange(width->min, width->max);
+    m_heightSlider->setRange(height->min, height->max);
     // The vertical slider grows downwards, as the preview does.
     m_heightSlider->setInvertedAppearance(true);
     grid->addWidget(m_widthSlider, 0, 0);
@@ -518,7 +343,7 @@ void OptionsDialog::fill()
     showThumbnailCaption();
     placePreview(previewWidth(m_widthSlider->value(), false), previewHeight(m_heightSlider->value(), false));
 
-    for (const Row &row : Rows) {
+    for (const Row &row : rows()) {
         QWidget *widget = control<QWidget>(row.name);
         if (row.number) {
             if (auto *spin = qobject_cast<QSpinBox *>(widget))
@@ -685,7 +510,7 @@ bool OptionsDialog::apply()
     setOkAnswer(1);
     s.isshowoption = m_showBeforeDownload->isChecked();
 
-    for (const Row &row : Rows) {
+    for (const Row &row : rows()) {
         QWidget *widget = control<QWidget>(row.name);
         if (row.number) {
             if (auto *spin = qobject_cast<QSpinBox *>(widget)) {

@@ -3,12 +3,16 @@
 #include <QDialog>
 #include <QString>
 
+struct OptionsRow;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QSlider;
 class QTabWidget;
+class QVBoxLayout;
 class Settings;
 
 // "Options": the modal editor of the stored settings. Each opening makes a
@@ -67,6 +71,16 @@ protected:
 
 private:
     void buildPages();
+    // The box of a group (a plain widget when it has no caption) and its grid.
+    QGridLayout *startGroup(const OptionsRow &row, QVBoxLayout *pageLayout);
+    void addControl(const OptionsRow &row, QGridLayout *grid, int gridRow);
+    // Label, control and unit.
+    void addLabelled(const OptionsRow &row, QWidget *widget, QGridLayout *grid, int gridRow);
+    void addSlider(const OptionsRow &row, QGridLayout *grid, int gridRow);
+    // A check box, radio button, push button or note, placed by the row.
+    void addPlain(const OptionsRow &row, QGridLayout *grid, int gridRow);
+    void addParameterList(const OptionsRow &row, QGridLayout *grid, int gridRow);
+    QHBoxLayout *buildButtons();
     void buildThumbnailGroup(QGroupBox *group);
     void connectRules();
     void fill();
