@@ -232,7 +232,7 @@ void MainWindow::createPictureList()
             &MainWindow::showPictureRequested);
     connect(m_pictureListWindow, &PictureListWindow::deleteRequested, this, &MainWindow::deleteKey);
     connect(m_historyWindow->tree(), &HistoryTreeView::pictureDroppedOnDeleted, m_pictureListWindow,
-            &PictureListWindow::deleteDroppedRow);
+            [list = m_pictureListWindow](int row) { list->edits().deleteDroppedRow(row); });
     if (m_settings.lwidth > 0 && m_settings.lheight > 0)
         m_pictureListWindow->resize(m_settings.lwidth, m_settings.lheight);
     m_pictureListWindow->move(m_settings.lleft, m_settings.ltop);
@@ -349,7 +349,7 @@ void MainWindow::deleteCommand()
     switch (m_activePane) {
     case Pane::PictureList:
         if (m_pictureListWindow)
-            m_pictureListWindow->deleteSelectedPictures();
+            m_pictureListWindow->edits().deleteSelectedPictures();
         break;
     case Pane::HistoryTree:
         if (m_history.selected() >= 0)

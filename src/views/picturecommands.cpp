@@ -39,16 +39,16 @@ void PictureCommands::bindTicks(MenuCommands &commands)
 {
     const auto tickSelected = [this](bool ticked) {
         if (m_listActive && m_listActive())
-            m_list.tickSelected(ticked);
+            m_list.edits().tickSelected(ticked);
     };
     commands.bind({"Select1", "Select2"}, [tickSelected] { tickSelected(true); });
     commands.bind({"Unselect1", "Unselect2"}, [tickSelected] { tickSelected(false); });
-    commands.bind({"Selectallthumbnails1", "Selectall1"}, [this] { m_list.tickAll(true); });
-    commands.bind({"Unselectallthumbnails1", "Unselectall1"}, [this] { m_list.tickAll(false); });
+    commands.bind({"Selectallthumbnails1", "Selectall1"}, [this] { m_list.edits().tickAll(true); });
+    commands.bind({"Unselectallthumbnails1", "Unselectall1"}, [this] { m_list.edits().tickAll(false); });
     commands.bind({"Selectallthumbnailsatsamewebdirectory1", "Selectallthumbnailsatsamewebdirectory2"},
-                  [this] { m_list.tickSameWebDirectory(true); });
+                  [this] { m_list.edits().tickSameWebDirectory(true); });
     commands.bind({"Unselectallthumbnailsatsamewebdirectory1", "Unselectallthumbnailsatsamewebdirectory2"},
-                  [this] { m_list.tickSameWebDirectory(false); });
+                  [this] { m_list.edits().tickSameWebDirectory(false); });
 }
 
 void PictureCommands::showFailures()

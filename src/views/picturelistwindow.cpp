@@ -10,7 +10,6 @@
 #include "views/picturelistmodel.h"
 #include "views/thumbnaildelegate.h"
 #include "views/thumbnailloader.h"
-#include "widgets/deletequestions.h"
 #include "widgets/messagebox.h"
 
 #include <QCloseEvent>
@@ -32,7 +31,8 @@ const int ColumnWidths[] = {90, 120};
 } // namespace
 
 PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
-    : QDockWidget(QStringLiteral("List of Pictures"), parent), m_search(search), m_pages(search.database())
+    : QDockWidget(QStringLiteral("List of Pictures"), parent), m_search(search), m_pages(search.database()),
+      m_edits(*this, m_pages, search)
 {
     setObjectName(QStringLiteral("listviewForm"));
     // No close box: the window lives as long as the program.
@@ -82,7 +82,8 @@ PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
     connect(&m_trackTimer, &QTimer::timeout, this, &PictureListWindow::selectNewestRow);
     connect(m_listView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PictureListWindow::onSelectionChanged);
-    connect(m_model, &PictureListModel::tickToggled, this, &PictureListWindow::onTickToggled);
+    connect(m_model, &PictureListModel::tickToggled, this,
+            [this](int row, bool ticked) { m_edits.tickToggled(row, ticked); });
     connect(m_listView->header(), &QHeaderView::sectionClicked, this, &PictureListWindow::orderByColumn);
     connect(m_listView, &PictureDetailView::openRequested, this, &PictureListWindow::openRow);
     m_listView->installEventFilter(this);
@@ -140,6 +141,11 @@ void PictureListWindow::showPopup(QWidget *view, const QPoint &at)
 int PictureListWindow::pageSize() const
 {
     return std::max(1, m_search.settings().a3);
+}
+
+int PictureListWindow::pageStart() const
+{
+    return (m_currentPage - 1) * pageSize();
 }
 
 // ---- Pages ----
@@ -481,132 +487,6 @@ void PictureListWindow::openRow(int row)
                  .arg(QFileInfo(path).fileName()));
 }
 
-// ---- Ticks ----
-
-void PictureListWindow::storeMark(int position, bool ticked)
-{
-    m_pages.setChecked(position, ticked);
-    m_search.setModified(true);
-}
-
-void PictureListWindow::onTickToggled(int row, bool ticked)
-{
-    storeMark((m_currentPage - 1) * pageSize() + row, ticked);
-    m_grid->viewport()->update();
-}
-
-void PictureListWindow::tickSelected(bool ticked)
-{
-    for (int row : selectedRows()) {
-        m_model->setTicked(row, ticked);
-        storeMark((m_currentPage - 1) * pageSize() + row, ticked);
-    }
-    m_grid->viewport()->update();
-}
-
-void PictureListWindow::toggleSelectedTicks()
-{
-    const int current = selectedIndex();
-    if (!checkBoxMode() || current < 0)
-        return;
-    tickSelected(m_model->pictureRow(current).Checked != 1);
-}
-
-void PictureListWindow::tickAll(bool ticked)
-{
-    flushSaved();
-    if (m_model->rowCount() == 0)
-        return;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        m_model->setTicked(row, ticked);
-    m_pages.setCheckedAll(ticked);
-    m_search.setModified(true);
-    m_grid->viewport()->update();
-}
-
-void PictureListWindow::tickSameWebDirectory(bool ticked)
-{
-    flushSaved();
-    const int selected = selectedIndex();
-    if (selected < 0)
-        return;
-    const QString folder = m_model->pictureRow(selected).WebDirectory;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (m_model->pictureRow(row).WebDirectory == folder)
-            m_model->setTicked(row, ticked);
-    }
-    m_pages.setCheckedAll(ticked, &folder);
-    m_search.setModified(true);
-    m_grid->viewport()->update();
-}
-
-// ---- Delete ----
-
-void PictureListWindow::deleteSelectedPictures()
-{
-    const QList<int> rows = selectedRows();
-    if (rows.isEmpty()) {
-        if (m_model->rowCount() == 0) {
-            rebuildPageSelector();
-            showPage(Page::Last);
-        }
-        return;
-    }
-    if (askToDelete(rows))
-        deleteRows(rows);
-}
-
-void PictureListWindow::deleteDroppedRow(int row)
-{
-    flushSaved();
-    if (checkBoxMode() || row < 0 || row >= m_model->rowCount())
-        return;
-    if (m_search.isRunning()) {
-        warn(QStringLiteral("Can not delete item when downloading!"));
-        return;
-    }
-    const QList<int> selected = selectedRows();
-    const QList<int> rows = selected.contains(row) ? selected : QList<int>{row};
-    if (askToDelete(rows))
-        deleteRows(rows);
-}
-
-bool PictureListWindow::askToDelete(const QList<int> &rows)
-{
-    return askToDeletePictures(this, m_model->pictureRow(rows.first()).PictureName, int(rows.size()));
-}
-
-void PictureListWindow::deleteRows(QList<int> rows)
-{
-    flushSaved();
-    std::sort(rows.begin(), rows.end());
-    const int first = rows.first();
-    // From the last up, so the positions of those still to go stay right.
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        const int row = *it;
-        if (row < 0 || row >= m_model->rowCount())
-            continue;
-        const QString path = m_model->pictureRow(row).path();
-        // A file that cannot be removed (or lies outside the pictures root)
-        // stays on disk; its rows go all the same.
-        m_search.removePicture(path);
-        m_loader->forget(path);
-        m_pages.remove((m_currentPage - 1) * pageSize() + row);
-        m_model->removeRowAt(row);
-        OpenSearchState &state = m_search.state();
-        state.counters.picturesSaved = std::max(0, state.counters.picturesSaved - 1);
-        state.pictureRows = std::max(0, state.pictureRows - 1);
-    }
-    m_search.showCounters();
-    m_search.setModified(true);
-    if (m_model->rowCount() == 0) {
-        rebuildPageSelector();
-        showPage(Page::Last);
-        return;
-    }
-    selectRow(std::min(first, m_model->rowCount() - 1));
-}
-
 // ---- Window ----
 
 QRect PictureListWindow::clientGeometry() const
@@ -636,7 +516,7 @@ bool PictureListWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         case Qt::Key_Space:
             // Ticks belong to thumbnails searches; elsewhere Space does nothing.
-            toggleSelectedTicks();
+            m_edits.toggleSelectedTicks();
             return true;
         default:
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/pictureedits.h"
 #include "views/picturepages.h"
 
 #include <QDockWidget>
@@ -56,18 +57,13 @@ public:
     // A click on a column title of the detail list.
     void orderByColumn(int column);
 
-    // The tick commands; they act on the selected rows of the page.
-    void tickSelected(bool ticked);
-    void tickAll(bool ticked);
-    void tickSameWebDirectory(bool ticked);
-    // Space: the selected rows take the tick the current row did not have.
-    void toggleSelectedTicks();
-    // Asks, naming the picture (or how many), then deletes the selected rows
-    // and their files.
-    void deleteSelectedPictures();
-    // A row of the page was dropped on "Deleted" of the history tree: it goes
-    // with the rest of the selection it was dragged with.
-    void deleteDroppedRow(int row);
+    // Ticks and deletion of the page's pictures.
+    PictureEdits &edits() { return m_edits; }
+    // Puts the pictures the run saved since the last batch into the views.
+    void flushSaved();
+    // The position of the page's first row in the whole search.
+    int pageStart() const;
+    void warn(const QString &text);
 
     QStringList pagePicturePaths() const;
     // 0-based on the page: the current row when it is selected, else the
@@ -121,23 +117,18 @@ private:
     void onGo();
     void onPageTyped(const QString &text);
     void onSelectionChanged();
-    void onTickToggled(int row, bool ticked);
-    void storeMark(int position, bool ticked);
     void requestDisplay(const QString &path);
     void onDisplayTimer();
-    bool askToDelete(const QList<int> &rows);
-    void deleteRows(QList<int> rows);
     // The header's arrow shows the order the rows are in.
     void showOrder();
     void selectOwnRow(int row);
     void selectNewestRow();
-    void flushSaved();
     void showPopup(QWidget *view, const QPoint &at);
     void openRow(int row);
-    void warn(const QString &text);
 
     CurrentSearch &m_search;
     PicturePages m_pages;
+    PictureEdits m_edits;
     PictureListModel *m_model = nullptr;
     ThumbnailLoader *m_loader = nullptr;
     ThumbnailDelegate *m_delegate = nullptr;

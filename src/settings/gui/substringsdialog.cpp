@@ -23,6 +23,42 @@ SubstringsDialog::SubstringsDialog(Settings &settings, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
+    QHBoxLayout *topRow = buildAddressRow();
+
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("RichEdit1"));
+    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the buttons; a phrase has no use for a tab character.
+    m_editor->setTabChangesFocus(true);
+
+    QHBoxLayout *buttonRow = buildButtonRow();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(topRow);
+    layout->addWidget(m_editor, 1);
+    layout->addLayout(buttonRow);
+
+    setTabOrder(m_viewPageButton, m_editor);
+    setTabOrder(m_editor, m_clipboardButton);
+    setTabOrder(m_clipboardButton, m_clearButton);
+    setTabOrder(m_clearButton, m_okButton);
+    setTabOrder(m_okButton, m_cancelButton);
+    setTabOrder(m_cancelButton, m_helpButton);
+
+    connect(m_viewPageButton, &QToolButton::clicked, this, &SubstringsDialog::viewWebPage);
+    connect(m_clipboardButton, &QPushButton::clicked, this, &SubstringsDialog::getFromClipboard);
+    connect(m_clearButton, &QPushButton::clicked, this, &SubstringsDialog::clearEditor);
+    connect(m_okButton, &QPushButton::clicked, this, &SubstringsDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SubstringsDialog::reject);
+    connect(m_helpButton, &QPushButton::clicked, this, &SubstringsDialog::openHelp);
+
+    setFixedSize(sizeHint().expandedTo(QSize(442, 312)));
+}
+
+QHBoxLayout *SubstringsDialog::buildAddressRow()
+{
     auto *ofUrlLabel = new QLabel(QStringLiteral("of URL:"), this);
     ofUrlLabel->setObjectName(QStringLiteral("Label2"));
     auto *panel = new QFrame(this);
@@ -52,15 +88,11 @@ SubstringsDialog::SubstringsDialog(Settings &settings, QWidget *parent)
     topRow->addWidget(ofUrlLabel);
     topRow->addWidget(panel, 1);
     topRow->addWidget(m_viewPageButton);
+    return topRow;
+}
 
-    m_editor = new QPlainTextEdit(this);
-    m_editor->setObjectName(QStringLiteral("RichEdit1"));
-    m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the buttons; a phrase has no use for a tab character.
-    m_editor->setTabChangesFocus(true);
-
+QHBoxLayout *SubstringsDialog::buildButtonRow()
+{
     m_clipboardButton = new QPushButton(QStringLiteral("&Get from clipboard"), this);
     m_clipboardButton->setObjectName(QStringLiteral("Button1"));
     m_clearButton = new QPushButton(QStringLiteral("Clea&r"), this);
@@ -81,27 +113,7 @@ SubstringsDialog::SubstringsDialog(Settings &settings, QWidget *parent)
     buttonRow->addWidget(m_okButton);
     buttonRow->addWidget(m_cancelButton);
     buttonRow->addWidget(m_helpButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(topRow);
-    layout->addWidget(m_editor, 1);
-    layout->addLayout(buttonRow);
-
-    setTabOrder(m_viewPageButton, m_editor);
-    setTabOrder(m_editor, m_clipboardButton);
-    setTabOrder(m_clipboardButton, m_clearButton);
-    setTabOrder(m_clearButton, m_okButton);
-    setTabOrder(m_okButton, m_cancelButton);
-    setTabOrder(m_cancelButton, m_helpButton);
-
-    connect(m_viewPageButton, &QToolButton::clicked, this, &SubstringsDialog::viewWebPage);
-    connect(m_clipboardButton, &QPushButton::clicked, this, &SubstringsDialog::getFromClipboard);
-    connect(m_clearButton, &QPushButton::clicked, this, &SubstringsDialog::clearEditor);
-    connect(m_okButton, &QPushButton::clicked, this, &SubstringsDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &SubstringsDialog::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, &SubstringsDialog::openHelp);
-
-    setFixedSize(sizeHint().expandedTo(QSize(442, 312)));
+    return buttonRow;
 }
 
 void SubstringsDialog::prepare(const QString &address)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -40,6 +41,10 @@ Q_SIGNALS:
     void substringsApplied();
 
 private:
+    // "of URL:", the address and the button that opens the page.
+    QHBoxLayout *buildAddressRow();
+    QHBoxLayout *buildButtonRow();
+
     Settings &m_settings;
     QLabel *m_addressLabel = nullptr;
     QToolButton *m_viewPageButton = nullptr;

@@ -60,20 +60,7 @@ OrganizeFavouritesDialog::OrganizeFavouritesDialog(const FavouriteStore &store, 
     connect(newButton, &QPushButton::clicked, this, &OrganizeFavouritesDialog::newFolder);
     connect(m_moveButton, &QPushButton::clicked, this, &OrganizeFavouritesDialog::moveTo);
     connect(m_deleteButton, &QPushButton::clicked, this, &OrganizeFavouritesDialog::deleteSelected);
-    connect(m_folderTree, &QTreeWidget::currentItemChanged, this, &OrganizeFavouritesDialog::nodeSelected);
-    connect(m_folderTree, &FavouriteTree::favouriteDropped, this,
-            &OrganizeFavouritesDialog::favouriteDropped);
-    // Keyboard moves count as clicks, so the buttons follow them too.
-    connect(m_folderTree, &QTreeWidget::currentItemChanged, this, [this] {
-        if (m_folderTree->hasFocus())
-            treeClicked();
-    });
-    connect(m_favouriteList, &QTreeWidget::itemSelectionChanged, this, [this] {
-        if (m_favouriteList->hasFocus())
-            listClicked();
-    });
-    m_folderTree->viewport()->installEventFilter(this);
-    m_favouriteList->viewport()->installEventFilter(this);
+    connectPanes();
 
     auto *top = new QHBoxLayout;
     top->addWidget(icon);
@@ -103,6 +90,24 @@ OrganizeFavouritesDialog::OrganizeFavouritesDialog(const FavouriteStore &store, 
 
     m_folderTree->build();
     m_folderTree->setCurrentItem(m_folderTree->root());
+}
+
+void OrganizeFavouritesDialog::connectPanes()
+{
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this, &OrganizeFavouritesDialog::nodeSelected);
+    connect(m_folderTree, &FavouriteTree::favouriteDropped, this,
+            &OrganizeFavouritesDialog::favouriteDropped);
+    // Keyboard moves count as clicks, so the buttons follow them too.
+    connect(m_folderTree, &QTreeWidget::currentItemChanged, this, [this] {
+        if (m_folderTree->hasFocus())
+            treeClicked();
+    });
+    connect(m_favouriteList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_favouriteList->hasFocus())
+            listClicked();
+    });
+    m_folderTree->viewport()->installEventFilter(this);
+    m_favouriteList->viewport()->installEventFilter(this);
 }
 
 bool OrganizeFavouritesDialog::eventFilter(QObject *watched, QEvent *event)

@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The buttons follow the selection, by mouse or keyboard, in either pane.
+    void connectPanes();
     void nodeSelected();
     void treeClicked();
     void listClicked();
