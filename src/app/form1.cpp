@@ -209,11 +209,11 @@ void TForm1::buildCommands()
     m_toolButton17 = builder.button(QStringLiteral("ToolButton17"));
 }
 
-bool TForm1::formCreate(QString *error)
+Result TForm1::formCreate()
 {
     m_settings.png = true;
-    if (!WorkingFolders::build(m_folders, error))
-        return false;
+    if (Result built = WorkingFolders::build(m_folders); !built)
+        return built;
     {
         SettingsStore store;
         m_settings.loadSearchSettings(store, m_folders.working);
@@ -273,7 +273,7 @@ bool TForm1::formCreate(QString *error)
     m_commands.set(CommandGroup::SiteCommands, true);
     m_reload->setEnabled(false);
     m_created = true;
-    return true;
+    return Result::success();
 }
 
 void TForm1::createToolWindows()
@@ -619,19 +619,18 @@ void TForm1::setWallpaper(const QString &style)
     if (pictureListRowCount() == 0)
         return;
     const bool clear = style == u"clean";
-    QString problem;
-    bool done = false;
+    Result done;
     if (clear) {
-        done = Wallpaper::clear();
+        done.ok = Wallpaper::clear();
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        done = Wallpaper::apply(selectedPicturePath(), style, m_folders.working, &problem);
+        done = Wallpaper::apply(selectedPicturePath(), style, m_folders.working);
         QApplication::restoreOverrideCursor();
     }
     if (done)
         Wallpaper::refreshDesktop();
-    else if (style == u"1" && !problem.isEmpty())
-        showError(problem);
+    else if (style == u"1" && !done.message.isEmpty())
+        showError(done.message);
 }
 
 void TForm1::openHelpContents()

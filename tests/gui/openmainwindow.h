@@ -9,8 +9,7 @@
 inline bool openMainWindow(std::unique_ptr<TForm1> &form)
 {
     form = std::make_unique<TForm1>();
-    QString error;
-    if (!form->formCreate(&error))
+    if (!form->formCreate())
         return false;
     form->createToolWindows();
     form->resize(1000, 700);

@@ -257,9 +257,10 @@ void TestMainWindow::workingFolderCannotBeMade()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     TForm1 form;
-    QString error;
-    QVERIFY(!form.formCreate(&error));
-    QCOMPARE(error, QStringLiteral("Cannot create ") + env.dataHome() + QStringLiteral("/Brelmark"));
+    const Result created = form.formCreate();
+    QVERIFY(!created);
+    QCOMPARE(created.message,
+             QStringLiteral("Cannot create ") + env.dataHome() + QStringLiteral("/Brelmark"));
     // Nothing was set up, so closing asks nothing.
     QVERIFY(form.close());
 }

@@ -176,7 +176,7 @@ void TFavorite::moveTo()
     if (!node || node == m_treeView1->root())
         return;
     const bool alreadyThere = node->parent() && m_treeView1->folderOf(node->parent()) == destination;
-    const FavouriteResult moved = m_store.moveFolder(folder, destination);
+    const Result moved = m_store.moveFolder(folder, destination);
     if (!moved.ok) {
         favouriteWarning(this, moved.message);
         return;
@@ -195,7 +195,7 @@ void TFavorite::moveTo()
 
 void TFavorite::favouriteDropped(const QString &fromFolder, const QString &caption, QTreeWidgetItem *target)
 {
-    const FavouriteResult moved = m_store.moveFavourite(fromFolder, caption, m_treeView1->folderOf(target));
+    const Result moved = m_store.moveFavourite(fromFolder, caption, m_treeView1->folderOf(target));
     if (!moved.ok) {
         if (!moved.message.isEmpty())
             favouriteWarning(this, moved.message);
