@@ -209,11 +209,11 @@ void MainWindow::buildCommands()
     m_listButton = builder.button(QStringLiteral("ToolButton17"));
 }
 
-bool MainWindow::initialise(QString *error)
+Result MainWindow::initialise()
 {
     m_settings.png = true;
-    if (!WorkingFolders::build(m_folders, error))
-        return false;
+    if (Result built = WorkingFolders::build(m_folders); !built)
+        return built;
     {
         SettingsStore store;
         m_settings.loadSearchSettings(store, m_folders.working);
@@ -273,7 +273,7 @@ bool MainWindow::initialise(QString *error)
     m_commands.set(CommandGroup::SiteCommands, true);
     m_reload->setEnabled(false);
     m_created = true;
-    return true;
+    return Result::success();
 }
 
 void MainWindow::createToolWindows()
@@ -621,19 +621,18 @@ void MainWindow::setWallpaper(const QString &style)
     if (pictureListRowCount() == 0)
         return;
     const bool clear = style == u"clean";
-    QString problem;
-    bool done = false;
+    Result done;
     if (clear) {
-        done = Wallpaper::clear();
+        done.ok = Wallpaper::clear();
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        done = Wallpaper::apply(selectedPicturePath(), style, m_folders.working, &problem);
+        done = Wallpaper::apply(selectedPicturePath(), style, m_folders.working);
         QApplication::restoreOverrideCursor();
     }
     if (done)
         Wallpaper::refreshDesktop();
-    else if (style == u"1" && !problem.isEmpty())
-        showError(problem);
+    else if (style == u"1" && !done.message.isEmpty())
+        showError(done.message);
 }
 
 void MainWindow::openHelpContents()

@@ -50,7 +50,7 @@ public:
     // The start-up steps: working folders, settings, the engine and the
     // initial state of every command. Returns false with the message when the
     // working folders cannot be made; nothing can be saved then.
-    bool initialise(QString *error);
+    Result initialise();
     // The tool windows, in their order, once the main window is set up.
     void createToolWindows();
 

@@ -4,8 +4,8 @@
 // Usage: sd_desktopbench URL THREADS [DEPTH]   (XDG_DATA_HOME / XDG_CONFIG_HOME name the home)
 // The search stays within the site, as `get --within-site` does.
 #include "app/mainwindow.h"
-#include "cli/cli.h"
 #include "app/statuspanelbar.h"
+#include "cli/cli.h"
 #include "crawl/crawlengine.h"
 
 #include <QApplication>
@@ -25,9 +25,8 @@ int main(int argc, char **argv)
         return 2;
     }
     MainWindow form;
-    QString error;
-    if (!form.initialise(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Result created = form.initialise(); !created) {
+        std::fprintf(stderr, "%s\n", qPrintable(created.message));
         return 1;
     }
     form.createToolWindows();
