@@ -7,6 +7,7 @@
 // that are clean web addresses of a picture class, never a style sheet, script
 // or font named as no format, read within the script budget and not after the
 // reader was told to stop; and the resolution shortcut agreeing with QUrl.
+#include "html/addressresolution.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
 #include "html/picturecandidates.h"

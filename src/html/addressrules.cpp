@@ -1,13 +1,7 @@
 #include "html/addressrules.h"
 
-#include "html/plainaddress.h"
 #include "html/urlinfo.h"
 #include "settings/textrules.h"
-
-#include <QUrl>
-
-using plainaddress::isPlainAbsolute;
-using plainaddress::isPlainRelative;
 
 namespace {
 
@@ -35,118 +29,6 @@ inline bool isAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-inline bool hasOuterBlank(QStringView s)
-{
-    return !s.isEmpty() && (s.front().unicode() <= 0x20 || s.back().unicode() <= 0x20);
-}
-
-// Resolution of a clean (see cleanAddress) base and reference through QUrl.
-QString resolveWithQUrl(const QString &base, const QString &reference)
-{
-    const QUrl baseUrl(base, QUrl::TolerantMode);
-    const QUrl relative(reference, QUrl::TolerantMode);
-    QUrl url = baseUrl.resolved(relative);
-    if (!url.isValid())
-        return {};
-    // A browser never sends the fragment.
-    url.setFragment(QString());
-    const QString scheme = url.scheme();
-    if ((scheme == u"http" || scheme == u"https") && !url.host().isEmpty() && url.path().isEmpty())
-        url.setPath(QStringLiteral("/"));
-    return url.toString();
-}
-
-// Keeps a resolved address from breaking the urlinfo text it goes into: "**"
-// marks a link target there, so its stars are encoded; and a blank or control
-// character at either end would be lost to the first trim, so it is encoded too.
-void protectForUrlinfo(QString &address)
-{
-    if (address.contains(u'*') && address.contains(u"**"))
-        address.replace(u'*', QStringLiteral("%2A"));
-    if (!hasOuterBlank(address))
-        return;
-    const auto encoded = [](QChar ch) {
-        return QStringLiteral("%%1").arg(ch.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-    };
-    qsizetype b = 0;
-    while (b < address.size() && address[b].unicode() <= 0x20)
-        ++b;
-    qsizetype e = address.size();
-    while (e > b && address[e - 1].unicode() <= 0x20)
-        --e;
-    QString out;
-    for (qsizetype i = 0; i < b; ++i)
-        out += encoded(address[i]);
-    out += QStringView(address).sliced(b, e - b);
-    for (qsizetype i = e; i < address.size(); ++i)
-        out += encoded(address[i]);
-    address = out;
-}
-
-// Leading "../" and "./" segments of a reference: how many go up a folder,
-// and where the rest starts.
-qsizetype dotPrefix(QStringView r, int *ups)
-{
-    qsizetype at = 0;
-    *ups = 0;
-    for (;;) {
-        const QStringView rest = r.sliced(at);
-        if (rest.startsWith(u"../")) {
-            ++*ups;
-            at += 3;
-        } else if (rest.startsWith(u"./")) {
-            at += 2;
-        } else {
-            return at;
-        }
-    }
-}
-
-QString resolveBare(QStringView base, QStringView reference, bool allowShortcut)
-{
-    if (allowShortcut && !hasOuterBlank(reference) && !hasOuterBlank(base)) {
-        qsizetype pathStart = 0;
-        if (isPlainAbsolute(reference, pathStart))
-            return reference.toString();
-        // Pages link their neighbours as "../x/y.htm" far more often than
-        // anything else: such a path and a plain one are joined here, not
-        // through a parse of both addresses.
-        int ups = 0;
-        const qsizetype restStart = dotPrefix(reference, &ups);
-        const QStringView rest = reference.sliced(restStart);
-        const bool plainRest = rest.isEmpty() ? restStart > 0 : rest[0] != u'/' || restStart == 0;
-        if (plainRest && (rest.isEmpty() || isPlainRelative(rest)) && isPlainAbsolute(base, pathStart)) {
-            if (!rest.isEmpty() && rest[0] == u'/')
-                return concat(base.first(pathStart), rest);
-            qsizetype pathEnd = base.indexOf(u'?', pathStart);
-            if (pathEnd < 0)
-                pathEnd = base.size();
-            // The folder ends after its last slash; each "../" drops its last
-            // segment, never the root.
-            qsizetype folderEnd = base.first(pathEnd).lastIndexOf(u'/') + 1;
-            for (int i = 0; i < ups && folderEnd > pathStart + 1; ++i)
-                folderEnd = base.first(folderEnd - 1).lastIndexOf(u'/') + 1;
-            return concat(base.first(folderEnd), rest);
-        }
-    }
-    return resolveWithQUrl(cleanAddress(base), cleanAddress(reference));
-}
-
-QString resolve(QStringView base, QStringView reference, bool allowShortcut)
-{
-    const qsizetype bar = reference.indexOf(u'|');
-    const QStringView lead = bar < 0 ? reference : reference.first(bar);
-    if (lead.startsWith(u"*#"))
-        return addressFolder(base).append(reference);
-    QString resolved = resolveBare(base, lead, allowShortcut);
-    if (resolved.isEmpty())
-        return {};
-    protectForUrlinfo(resolved);
-    if (bar >= 0)
-        resolved += reference.sliced(bar);
-    return resolved;
-}
-
 bool endsWithNoCase(QStringView s, QStringView upperSuffix)
 {
     const qsizetype n = upperSuffix.size();
@@ -165,26 +47,6 @@ bool endsWithNoCase(QStringView s, QStringView upperSuffix)
 
 } // namespace
 
-QString cleanAddress(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    s = s.sliced(b, e - b);
-    if (!s.contains(u'\t') && !s.contains(u'\n') && !s.contains(u'\r'))
-        return s.toString();
-    QString out;
-    out.reserve(s.size());
-    for (const QChar ch : s) {
-        if (ch != u'\t' && ch != u'\n' && ch != u'\r')
-            out += ch;
-    }
-    return out;
-}
-
 QString addressFolder(QStringView address)
 {
     const qsizetype query = address.indexOf(u'?');
@@ -200,16 +62,6 @@ QString addressFolder(QStringView address)
     if (last > 0 && address[last - 1] == u'/')
         return concat(address, u"/");
     return address.first(last + 1).toString();
-}
-
-QString resolveAddress(QStringView base, QStringView reference)
-{
-    return resolve(base, reference, true);
-}
-
-QString resolveAddressGeneral(QStringView base, QStringView reference)
-{
-    return resolve(base, reference, false);
 }
 
 int addressClass(QStringView address)

@@ -1,6 +1,6 @@
 #include "html/attributevalues.h"
 
-#include "html/addressrules.h"
+#include "html/addressresolution.h"
 #include "html/pagedata.h"
 #include "settings/textrules.h"
 
@@ -14,11 +14,6 @@ QString finishReference(QString text)
     if (text.contains(u'|'))
         text.replace(u'|', QStringLiteral("%7C"));
     return text;
-}
-
-bool isDataAddress(QStringView reference)
-{
-    return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
 }
 
 QString referenceOf(QByteArrayView value)

@@ -14,7 +14,10 @@ QString finishReference(QString text);
 
 // A data: address holds its content itself (lazy-loading pages put a blank
 // picture in every SRC): there is nothing to fetch, so it counts as none.
-bool isDataAddress(QStringView reference);
+inline bool isDataAddress(QStringView reference)
+{
+    return reference.startsWith(QLatin1String("data:"), Qt::CaseInsensitive);
+}
 
 // An attribute value as a reference a browser would fetch: decoded, cleaned;
 // empty for a data: address.

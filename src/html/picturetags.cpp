@@ -1,6 +1,6 @@
 #include "html/picturetags.h"
 
-#include "html/addressrules.h"
+#include "html/addressresolution.h"
 #include "html/attributevalues.h"
 #include "html/pagedata.h"
 
