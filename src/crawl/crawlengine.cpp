@@ -24,6 +24,7 @@
 #include "sites/addresshistory.h"
 #include "store/currentsearch.h"
 #include "store/searchhistory.h"
+#include "store/searchtransaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,7 +189,7 @@ bool CrawlEngine::getBigPictures(const QString &address)
     const SearchHistory &history = m_search.history();
     bool ticked = false;
     if (db.isOpen() && history.selected() >= 0 && history.selected() == m_search.node())
-        ticked = db.TinyTableV1.findFirst(QStringLiteral("Checked"), 1);
+        ticked = db.hasTickedPicture();
     if (!ticked) {
         m_host.showWarning(StartText::MustSelectThumbnails);
         return false;
@@ -360,11 +361,11 @@ bool CrawlEngine::freshStart()
         // The queues and the record that says so go in together: a pass
         // killed at any moment continues as a pass.
         SearchDatabase &db = database();
-        db.database().begin();
+        SearchTransaction transaction(db);
         state().counters.picturesPending = queueBigPictures(db, s.extendedlevel != 0);
-        state().replacing = db.TinyTableV1.first();
+        state().replacing = db.hasPictures();
         const bool recorded = m_search.writeRecord();
-        if (!db.database().commit() || !recorded) {
+        if (!transaction.commit() || !recorded) {
             failStart(QStringLiteral("The search could not be written: ") + db.lastError());
             m_search.releaseRun();
             return false;
@@ -401,7 +402,7 @@ bool CrawlEngine::freshStart()
     work.level = 1;
     m_dispatcher.slot(1).countdown = s.timeout;
     m_dispatcher.setStartAddress(work.address);
-    database().TinyTableR.append({work.address, work.text, 1, 1, QString()});
+    database().rememberRunning(work.address, work.text, 1, true);
     // In the file at once: a search killed before its first page is done
     // can still be continued.
     m_pipeline->commit();
@@ -996,7 +997,7 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
         const urlinfo info = urlinfo::fromText(text);
         // The lookups and the append share one transaction, ended before the
         // yield: one lock round per link instead of one per statement.
-        db.database().begin();
+        SearchTransaction transaction(db);
         Refusal refusal = Refusal::None;
         switch (admitLink(info, m_rules, *this, &refusal)) {
         case Admission::QueuePicture:
@@ -1021,7 +1022,7 @@ void CrawlEngine::queueFoundLinks(int slot, int level)
             recordRefusal(info, refusal);
             break;
         }
-        db.database().commit();
+        transaction.commit();
         yieldToEventLoop();
     }
     if (m_stopping || m_dispatcher.slot(slot).client != client)
@@ -1362,13 +1363,13 @@ void CrawlEngine::finishSequence()
     m_search.releaseRun();
     if (state().replacing && !m_stopping) {
         // The pass saved nothing: the pictures it would have replaced are still the search's.
-        state().pictureRows = db.TinyTableV1.recordCount();
+        state().pictureRows = db.pictureCount();
         m_host.searchOpened();
         m_host.showWarning(QStringLiteral("No big picture was saved; the search keeps its %1 pictures.")
                                .arg(state().pictureRows));
     }
     m_host.setCommandGroup(CommandGroup::BigPictures,
-                           (mode == ModeThumbnails || state().replacing) && db.TinyTableV1.first());
+                           (mode == ModeThumbnails || state().replacing) && db.hasPictures());
     m_host.setCommandGroup(CommandGroup::Continue, m_stopping);
     state().thumbnailLink = true;
     showCounters();
@@ -1436,9 +1437,9 @@ void CrawlEngine::continueRunSelected()
     // The counters are those of the tables, whatever the record kept: a run
     // stopped by a full disk or killed counted work that never made it in.
     RunCounters &c = state().counters;
-    c.pagesPending = db.TinyTable1.recordCount();
-    c.picturesPending = db.TinyTable7.recordCount();
-    c.picturesSaved = state().replacing ? 0 : db.TinyTableV1.recordCount();
+    c.pagesPending = db.pagesPending();
+    c.picturesPending = db.picturesPending();
+    c.picturesSaved = state().replacing ? 0 : db.pictureCount();
     c.picturesFailed = failedPictureCount(db);
     showCounters();
     handOut(true);
