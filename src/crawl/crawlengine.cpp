@@ -9,6 +9,7 @@
 #include "crawl/runlookups.h"
 #include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
+#include "html/addressresolution.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
 #include "html/urlinfo.h"
