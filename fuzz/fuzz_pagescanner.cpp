@@ -7,12 +7,14 @@
 // that are clean web addresses of a picture class, never a style sheet, script
 // or font named as no format, read within the script budget and not after the
 // reader was told to stop; and the resolution shortcut agreeing with QUrl.
+#include "html/addressresolution.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
 #include "html/picturecandidates.h"
 #include "html/scriptpictures.h"
 #include "html/stylepictures.h"
 #include "html/urlinfo.h"
+#include "settings/textrules.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -130,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         plainPage ? QStringLiteral("http://h.example/a/b/page.htm")
                   : QString::fromUtf8(pageAddressBytes.data(), qsizetype(pageAddressBytes.size()));
     const QString keywords = QString::fromUtf8(keywordBytes.data(), qsizetype(keywordBytes.size()));
-    for (const QString &w : PageScanner::keywordWords(keywords))
+    for (const QString &w : keywordWords(keywords))
         options.includeList << w.toUpper();
     if (!options.includeList.isEmpty())
         options.excludeList << options.includeList.takeLast();

@@ -18,10 +18,9 @@ int runDesktop(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(SNAPDREDGE_APP_ID));
 
     MainWindow window;
-    QString error;
-    if (!window.initialise(&error)) {
+    if (const Result created = window.initialise(); !created) {
         // Without its working folders the program could keep no search.
-        QMessageBox::critical(nullptr, CurrentSearch::productLabel(), error);
+        QMessageBox::critical(nullptr, CurrentSearch::productLabel(), created.message);
         return 1;
     }
     window.createToolWindows();

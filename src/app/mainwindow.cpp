@@ -105,11 +105,11 @@ void MainWindow::bindOwnCommands()
     m_menuCommands.bind("Contents1", [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile)); });
 }
 
-bool MainWindow::initialise(QString *error)
+Result MainWindow::initialise()
 {
     m_settings.png = true;
-    if (!WorkingFolders::build(m_folders, error))
-        return false;
+    if (Result built = WorkingFolders::build(m_folders); !built)
+        return built;
     {
         SettingsStore store;
         m_settings.loadSearchSettings(store, m_folders.working);
@@ -151,7 +151,7 @@ bool MainWindow::initialise(QString *error)
     m_addressHistory.load(m_folders.sites + AddressHistory::fileName(), m_settings.urlhisnum);
     setInitialCommandStates();
     m_created = true;
-    return true;
+    return Result::success();
 }
 
 void MainWindow::setUpSiteCommands()

@@ -2,6 +2,7 @@
 
 #include "app/commandstates.h"
 #include "app/panetracker.h"
+#include "platform/result.h"
 #include "platform/workingfolders.h"
 #include "settings/settings.h"
 #include "sites/addresshistory.h"
@@ -46,7 +47,7 @@ public:
     // The start-up steps: working folders, settings, the engine and the
     // initial state of every command. Returns false with the message when the
     // working folders cannot be made; nothing can be saved then.
-    bool initialise(QString *error);
+    Result initialise();
     // The tool windows, in their order, once the main window is set up.
     void createToolWindows();
 

@@ -7,9 +7,8 @@
 
 bool loadCliContext(CliContext &context)
 {
-    QString error;
-    if (!WorkingFolders::build(context.folders, &error)) {
-        printErr(error);
+    if (const Result built = WorkingFolders::build(context.folders); !built) {
+        printErr(built.message);
         return false;
     }
     SettingsStore store;

@@ -67,16 +67,17 @@ int runSearchToEnd(CrawlEngine &engine, CliHost &host, const std::function<bool(
     if (!started) {
         std::signal(SIGINT, SIG_DFL);
         // A refusal has said why; a failure (a database that cannot be made) too, and is no usage error.
-        return engine.lastRunError().isEmpty() ? ExitUsage : ExitFailure;
+        return engine.runOutcome() ? ExitUsage : ExitFailure;
     }
     if (!ended && engine.isRunning())
         loop.exec();
     std::signal(SIGINT, SIG_DFL);
     host.endProgress();
     printSummary(engine);
-    if (!engine.lastRunError().isEmpty())
-        printErr(engine.lastRunError());
+    const Result outcome = engine.runOutcome();
+    if (!outcome)
+        printErr(outcome.message);
     if (stoppedByUser)
         return ExitStopped;
-    return engine.lastRunError().isEmpty() ? ExitDone : ExitFailure;
+    return outcome ? ExitDone : ExitFailure;
 }

@@ -9,6 +9,7 @@
 #include "crawl/runlookups.h"
 #include "crawl/savepipeline.h"
 #include "crawl/startchecks.h"
+#include "html/addressresolution.h"
 #include "html/addressrules.h"
 #include "html/pagescanner.h"
 #include "html/urlinfo.h"
@@ -312,9 +313,9 @@ bool CrawlEngine::loadCookies()
         m_cookies.reset();
     } else {
         auto cookies = std::make_shared<CookieFile>();
-        QString error;
-        if (!cookies->load(path, &error)) {
-            m_host.showWarning(QStringLiteral("The cookie file %1 can not be read: %2").arg(path, error));
+        if (const Result read = cookies->load(path); !read) {
+            m_host.showWarning(
+                QStringLiteral("The cookie file %1 can not be read: %2").arg(path, read.message));
             return false;
         }
         m_cookies = std::move(cookies);
@@ -351,9 +352,8 @@ bool CrawlEngine::freshStart()
     m_siteRoot = siteRoot(state().startAddress);
 
     if (state().mode == ModeBig) {
-        QString error;
-        if (!m_search.holdForRun(&error)) {
-            m_host.showWarning(error);
+        if (const Result held = m_search.holdForRun(); !held) {
+            m_host.showWarning(held.message);
             return false;
         }
         m_host.clearPictureViewer();
@@ -378,9 +378,8 @@ bool CrawlEngine::freshStart()
     }
 
     m_host.clearViews();
-    QString error;
-    if (!m_search.create(state().mode, &error)) {
-        failStart(error);
+    if (const Result made = m_search.create(state().mode); !made) {
+        failStart(made.message);
         return false;
     }
     m_host.clearPictureViewer();
@@ -469,9 +468,8 @@ void CrawlEngine::applyPendingRename()
     if (!m_renameDue)
         return;
     m_renameDue = false;
-    QString error;
-    if (!m_search.rename(m_pendingName, &error))
-        m_host.showError(error);
+    if (const Result renamed = m_search.rename(m_pendingName); !renamed)
+        m_host.showError(renamed.message);
     m_search.showCaption();
     m_host.setCommandGroup(CommandGroup::AddFavourite, true);
 }
@@ -1405,9 +1403,8 @@ bool CrawlEngine::continueRun()
     }
     if (!loadCookies() || !makePictureFolder(settings().subdirectory))
         return false;
-    QString error;
-    if (!m_search.holdForRun(&error)) {
-        m_host.showWarning(error);
+    if (const Result held = m_search.holdForRun(); !held) {
+        m_host.showWarning(held.message);
         return false;
     }
     continueRunSelected();

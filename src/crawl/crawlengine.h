@@ -4,6 +4,7 @@
 #include "crawl/dispatcher.h"
 #include "crawl/linkadmission.h"
 #include "crawl/retryqueue.h"
+#include "platform/result.h"
 #include "store/runcounters.h"
 
 #include <QElapsedTimer>
@@ -50,7 +51,7 @@ public:
 
     // The start commands. Each returns false when the start was refused or
     // failed (the reason has been shown through the host; a failure, as
-    // opposed to a refusal, also leaves lastRunError()).
+    // opposed to a refusal, also leaves a failed runOutcome()).
     bool getAnyPicture(const QString &address);
     bool getThumbnails(const QString &address);
     bool getBigPictures(const QString &address);
@@ -79,7 +80,11 @@ public:
     void setProgressOnStatusBar(bool on);
     // Why the last run ended early or did not start (disk full, a database
     // that cannot be made, an unreachable start page), or empty.
-    QString lastRunError() const { return m_lastRunError; }
+    // How the last run ended: failed, with the message shown, or not.
+    Result runOutcome() const
+    {
+        return m_lastRunError.isEmpty() ? Result::success() : Result::failure(m_lastRunError);
+    }
 
     void showCounters();
     void showTimes();

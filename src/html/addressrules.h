@@ -3,34 +3,15 @@
 #include <QString>
 #include <QStringView>
 
-// The text rules that turn what a page refers to into addresses we can fetch,
-// and decide what an address is fetched as. They run once per found link, so
-// they stay cheap: no state, no allocation beyond the result.
+// The text rules that decide what an address is fetched as, and the parts of
+// an address the crawl compares and names files by (how a reference becomes an
+// address is html/addressresolution.h). They run once per found link, so they
+// stay cheap: no state, no allocation beyond the result.
 
 // The folder part of an address: up to and including the last "/" of its path
 // (before any "?"). "http://h" gives "http://h/"; an address without "/" gives "".
 // Also the web folder a saved picture is recorded under.
 QString addressFolder(QStringView address);
-
-// What a browser does to an address before it parses it: tabs and line breaks
-// vanish, leading and trailing control characters and blanks are cut.
-QString cleanAddress(QStringView s);
-
-// Resolves `reference` the way a browser would before fetching it: relative to
-// `base` (the address of the page the reference was found on, or a folder),
-// with "..", ".", protocol-relative and query-only references, fragments
-// dropped. The reference may be a whole urlinfo text: only its leading address
-// (up to the first "|") is resolved, the rest is kept as it is. A leading
-// address that begins with "*#" (the placeholder link of a picture that has no
-// link of its own) is put after the folder of `base` unchanged.
-// The result stays readable (a blank stays a blank); it is percent-encoded only
-// when it is fetched. A reference that cannot form an address gives "".
-QString resolveAddress(QStringView base, QStringView reference);
-
-// The same resolution done by QUrl for every input, without the shortcuts
-// resolveAddress takes for plain file names and plain absolute addresses.
-// resolveAddress must always agree with it; tests and the fuzz target check that.
-QString resolveAddressGeneral(QStringView base, QStringView reference);
 
 // What an address is fetched as (AddressClass in html/urlinfo.h), by its ending:
 // any "?" makes it a page; then jpg/jpeg, gif, png, .webp, .avif, htm/html, a final "/",

@@ -1,6 +1,6 @@
 #include "html/pagedata.h"
 
-#include "html/addressrules.h"
+#include "html/addressresolution.h"
 
 namespace {
 

@@ -7,15 +7,12 @@
 
 #include <algorithm>
 
-bool CookieFile::load(const QString &path, QString *error)
+Result CookieFile::load(const QString &path)
 {
     m_cookies.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Result::failure(file.errorString());
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
@@ -51,7 +48,7 @@ bool CookieFile::load(const QString &path, QString *error)
             c.path = QStringLiteral("/");
         m_cookies.append(c);
     }
-    return true;
+    return Result::success();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,9 +27,9 @@ public:
         QByteArray value;
     };
 
-    // False with the reason when the file cannot be read; lines that are
+    // Fails with the reason when the file cannot be read; lines that are
     // no cookie are passed over.
-    bool load(const QString &path, QString *error);
+    Result load(const QString &path);
     const QList<Cookie> &cookies() const { return m_cookies; }
 
     // The cookies that go to this address at `now` (Unix seconds), in file order.

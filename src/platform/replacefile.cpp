@@ -11,10 +11,11 @@
 
 namespace {
 
-QString failure(const QString &path, const char *step, int error)
+Result failure(const QString &path, const char *step, int error)
 {
-    return QStringLiteral("%1 could not be %2: %3")
-        .arg(path, QString::fromLatin1(step), QString::fromLocal8Bit(std::strerror(error)));
+    return Result::failure(
+        QStringLiteral("%1 could not be %2: %3")
+            .arg(path, QString::fromLatin1(step), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 bool writeAll(int fd, const char *data, qsizetype size)
@@ -37,7 +38,7 @@ bool writeAll(int fd, const char *data, qsizetype size)
 // Written by hand rather than with QSaveFile: QSaveFile went on to rename its
 // temporary over the old file after a write into it had failed for a full
 // disk, and so replaced the history with an empty file.
-QString replaceFile(const QString &path, const QByteArray &data)
+Result replaceFile(const QString &path, const QByteArray &data)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
@@ -75,5 +76,5 @@ QString replaceFile(const QString &path, const QByteArray &data)
         ::fsync(dir);
         ::close(dir);
     }
-    return {};
+    return Result::success();
 }

@@ -6,17 +6,13 @@
 
 namespace {
 
-bool ensureFolder(const QString &path, QString *error)
+Result ensureFolder(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return true;
     // Another program starting at the same moment may make it first: that is
     // as good as making it here.
-    if (QDir().mkdir(path) || QFileInfo(path).isDir())
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot create ") + path;
-    return false;
+    if (QFileInfo(path).isDir() || QDir().mkdir(path) || QFileInfo(path).isDir())
+        return Result::success();
+    return Result::failure(QStringLiteral("Cannot create ") + path);
 }
 
 } // namespace
@@ -33,24 +29,24 @@ WorkingFolders WorkingFolders::forDataFolder(const QString &appData)
     return f;
 }
 
-bool WorkingFolders::build(WorkingFolders &folders, QString *error)
+Result WorkingFolders::build(WorkingFolders &folders)
 {
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (appData.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Could not determine My Documents path");
-        return false;
-    }
+    if (appData.isEmpty())
+        return Result::failure(QStringLiteral("Could not determine My Documents path"));
     // The data folder itself normally exists; on a fresh account it may not.
     QDir().mkpath(appData);
     folders = forDataFolder(appData);
-    if (!ensureFolder(appData + QStringLiteral("/Brelmark"), error) || !ensureFolder(folders.working, error))
-        return false;
-    if (!ensureFolder(folders.search, error) || !ensureFolder(folders.sites, error))
-        return false;
+    for (const QString &folder :
+         {appData + QStringLiteral("/Brelmark"), folders.working, folders.search, folders.sites}) {
+        if (Result made = ensureFolder(folder); !made)
+            return made;
+    }
     // Search databases hold passwords of the searches that used a login.
     QFile::setPermissions(folders.search, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return ensureFolder(folders.favourites, error) && ensureFolder(folders.pictures, error);
+    if (Result made = ensureFolder(folders.favourites); !made)
+        return made;
+    return ensureFolder(folders.pictures);
 }
 
 QString programFolder(const QString &executablePath)

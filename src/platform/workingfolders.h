@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 
 // The folders Snapdredge keeps its data in, all under the user's data folder:
@@ -17,10 +19,10 @@ struct WorkingFolders
     QString favourites;
     QString pictures;
 
-    // Builds the chain, creating what is missing. On failure returns false and
-    // sets `error` to "Could not determine My Documents path" or "Cannot create "
-    // followed by the path that could not be made.
-    static bool build(WorkingFolders &folders, QString *error);
+    // Builds the chain, creating what is missing. A failure says "Could not
+    // determine My Documents path" or "Cannot create " followed by the path
+    // that could not be made.
+    static Result build(WorkingFolders &folders);
 
     // Folder texts derived without touching the disk (for a given data folder).
     static WorkingFolders forDataFolder(const QString &appData);

@@ -89,5 +89,5 @@ bool AddressHistory::save() const
     QByteArray data = QByteArray::number(m_addresses.size()) + "\r\n";
     for (const QString &address : m_addresses)
         data += address.toUtf8() + "\r\n";
-    return replaceFile(m_path, data).isEmpty();
+    return replaceFile(m_path, data).ok;
 }

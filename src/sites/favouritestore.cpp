@@ -165,8 +165,8 @@ QString FavouriteStore::addressIn(const QByteArray &contents)
     return {};
 }
 
-FavouriteResult FavouriteStore::saveFavourite(const QString &folder, const QString &typedName,
-                                              const QString &address) const
+Result FavouriteStore::saveFavourite(const QString &folder, const QString &typedName,
+                                     const QString &address) const
 {
     const QString name = cleanedFavouriteName(typedName);
     if (name.isEmpty())
@@ -183,7 +183,7 @@ FavouriteResult FavouriteStore::saveFavourite(const QString &folder, const QStri
     return {true, {}, name};
 }
 
-FavouriteResult FavouriteStore::readFavouriteFile(const QString &path)
+Result FavouriteStore::readFavouriteFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -191,7 +191,7 @@ FavouriteResult FavouriteStore::readFavouriteFile(const QString &path)
     return {true, {}, addressIn(file.readAll())};
 }
 
-FavouriteResult FavouriteStore::readFavourite(const QString &folder, const QString &caption) const
+Result FavouriteStore::readFavourite(const QString &folder, const QString &caption) const
 {
     const QString path = favouritePath(folder, caption);
     if (path.isEmpty())
@@ -199,7 +199,7 @@ FavouriteResult FavouriteStore::readFavourite(const QString &folder, const QStri
     return readFavouriteFile(path);
 }
 
-FavouriteResult FavouriteStore::deleteFavourite(const QString &folder, const QString &caption) const
+Result FavouriteStore::deleteFavourite(const QString &folder, const QString &caption) const
 {
     const QString path = favouritePath(folder, caption);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -207,8 +207,8 @@ FavouriteResult FavouriteStore::deleteFavourite(const QString &folder, const QSt
     return {QFile::remove(path), {}, {}};
 }
 
-FavouriteResult FavouriteStore::moveFavourite(const QString &folder, const QString &caption,
-                                              const QString &destination) const
+Result FavouriteStore::moveFavourite(const QString &folder, const QString &caption,
+                                     const QString &destination) const
 {
     const QString source = favouritePath(folder, caption);
     const QString target = favouritePath(destination, caption);
@@ -239,7 +239,7 @@ QString FavouriteStore::folderNameProblem(const QString &name)
     return {};
 }
 
-FavouriteResult FavouriteStore::newFolder(const QString &parent, const QString &name) const
+Result FavouriteStore::newFolder(const QString &parent, const QString &name) const
 {
     if (const QString problem = folderNameProblem(name); !problem.isEmpty())
         return {false, problem, {}};
@@ -252,7 +252,7 @@ FavouriteResult FavouriteStore::newFolder(const QString &parent, const QString &
     return {QDir(dir).mkdir(name), {}, name};
 }
 
-FavouriteResult FavouriteStore::moveFolder(const QString &folder, const QString &destination) const
+Result FavouriteStore::moveFolder(const QString &folder, const QString &destination) const
 {
     if (folder.isEmpty())
         return {false, QStringLiteral("The Favorites folder can not be moved."), {}};
@@ -282,7 +282,7 @@ FavouriteResult FavouriteStore::moveFolder(const QString &folder, const QString 
     return {true, {}, {}};
 }
 
-FavouriteResult FavouriteStore::deleteFolder(const QString &folder) const
+Result FavouriteStore::deleteFolder(const QString &folder) const
 {
     if (folder.isEmpty())
         return {false, QStringLiteral("The Favorites folder can not be deleted."), {}};

@@ -1,22 +1,16 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 #include <QStringList>
-
-// What a favourite or folder operation did. A refusal carries the text to show,
-// or no text when the program stays silent about it. `value` is the cleaned
-// favourite name after a save and the address after a read.
-struct FavouriteResult
-{
-    bool ok = false;
-    QString message;
-    QString value;
-};
 
 // The favourites tree on disk: one ".url" Internet-shortcut file per
 // favourite, in folders under the favourites folder. Folders are named by
 // their path relative to that folder, the parts joined by "/"; "" is the root.
-// Nothing handed in can reach outside the favourites folder.
+// Nothing handed in can reach outside the favourites folder. A refusal with
+// no message is one the program stays silent about; `value` is the cleaned
+// favourite name after a save and the address after a read.
 class FavouriteStore
 {
 public:
@@ -35,20 +29,18 @@ public:
 
     // Writes folder/name.url, replacing a file of that name; the name is
     // cleaned first and the cleaned one comes back in `value`.
-    FavouriteResult saveFavourite(const QString &folder, const QString &typedName,
-                                  const QString &address) const;
-    FavouriteResult readFavourite(const QString &folder, const QString &caption) const;
-    static FavouriteResult readFavouriteFile(const QString &path);
-    FavouriteResult deleteFavourite(const QString &folder, const QString &caption) const;
+    Result saveFavourite(const QString &folder, const QString &typedName, const QString &address) const;
+    Result readFavourite(const QString &folder, const QString &caption) const;
+    static Result readFavouriteFile(const QString &path);
+    Result deleteFavourite(const QString &folder, const QString &caption) const;
     // Moves folder/caption.url into `destination`. Its own folder is refused
     // with "You can not move URL to itself!", a name taken there with
     // caption + " has existed!".
-    FavouriteResult moveFavourite(const QString &folder, const QString &caption,
-                                  const QString &destination) const;
+    Result moveFavourite(const QString &folder, const QString &caption, const QString &destination) const;
 
-    FavouriteResult newFolder(const QString &parent, const QString &name) const;
-    FavouriteResult moveFolder(const QString &folder, const QString &destination) const;
-    FavouriteResult deleteFolder(const QString &folder) const;
+    Result newFolder(const QString &parent, const QString &name) const;
+    Result moveFolder(const QString &folder, const QString &destination) const;
+    Result deleteFolder(const QString &folder) const;
 
     static QString cleanedFavouriteName(const QString &typedName);
     static bool isValidFolderName(const QString &name);

@@ -41,7 +41,7 @@ bool SiteHistory::save(const QString &path) const
     QByteArray data;
     for (const QString &p : m_paths)
         data += p.toUtf8() + "\r\n";
-    return replaceFile(path, data).isEmpty();
+    return replaceFile(path, data).ok;
 }
 
 QStringList SiteHistory::reloadEntries(const QString &currentSitePath) const
@@ -56,5 +56,5 @@ QStringList SiteHistory::reloadEntries(const QString &currentSitePath) const
 
 bool writeSiteFile(const QString &path)
 {
-    return replaceFile(path, {}).isEmpty();
+    return replaceFile(path, {}).ok;
 }

@@ -126,8 +126,8 @@ void CurrentSearch::openSelected(int index)
     SearchInformation info;
     if (!QFile::exists(file)) {
         problem = QStringLiteral("The file of the search \"%1\" is missing: %2").arg(name, file);
-    } else if (!m_db.open(file)) {
-        problem = QStringLiteral("The search \"%1\" cannot be opened: %2").arg(name, m_db.lastError());
+    } else if (const Result opened = m_db.open(file); !opened) {
+        problem = QStringLiteral("The search \"%1\" cannot be opened: %2").arg(name, opened.message);
     } else {
         info = SearchInformation::fromText(m_db.readSearchInformation(), m_settings.extendedlevel);
         if (!info.readable)
@@ -317,7 +317,7 @@ QStringList CurrentSearch::takenNames() const
     return taken;
 }
 
-bool CurrentSearch::create(int mode, QString *error)
+Result CurrentSearch::create(int mode)
 {
     // The name is taken by holding its lock and then making its file, which
     // fails when the file exists: another program starting at the same moment
@@ -330,18 +330,19 @@ bool CurrentSearch::create(int mode, QString *error)
     for (int tries = 0;; ++tries) {
         name = uniqueSearchName(QStringLiteral("None"), taken);
         file = path(name);
-        QString why;
-        if (!m_lock.take(m_folders.search, name, &why)) {
+        const Result locked = m_lock.take(m_folders.search, name);
+        if (!locked) {
             if (tries < MaxNameTries && SearchLock::isRunElsewhere(m_folders.search, name)) {
                 taken << name;
                 continue;
             }
             m_db.close();
             m_history.setCurrent(-1);
-            *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + why;
-            return false;
+            return Result::failure(QStringLiteral("Cannot create ") + file + QStringLiteral(": ") +
+                                   locked.message);
         }
-        if (m_db.create(file))
+        const Result made = m_db.create(file);
+        if (made)
             break;
         m_lock.release();
         // Only another search's database passes for a name taken meanwhile;
@@ -349,8 +350,8 @@ bool CurrentSearch::create(int mode, QString *error)
         if (!m_db.nameTaken() || tries >= MaxNameTries) {
             // Making it closed the search that was open.
             m_history.setCurrent(-1);
-            *error = QStringLiteral("Cannot create ") + file + QStringLiteral(": ") + m_db.lastError();
-            return false;
+            return Result::failure(QStringLiteral("Cannot create ") + file + QStringLiteral(": ") +
+                                   made.message);
         }
         taken << name;
     }
@@ -374,25 +375,26 @@ bool CurrentSearch::create(int mode, QString *error)
     if (!m_history.lastError().isEmpty()) {
         // A search the history file does not list would be lost to every
         // later start: it does not run (a full disk, most likely).
-        *error = QStringLiteral("The search could not be recorded in the history: ") + m_history.lastError();
+        const Result failed = Result::failure(
+            QStringLiteral("The search could not be recorded in the history: ") + m_history.lastError());
         m_history.remove(index);
         m_db.close();
         removeSearchFiles(file);
         m_lock.release();
         m_history.setCurrent(-1);
-        return false;
+        return failed;
     }
     m_history.setCurrent(index);
     m_history.setSelected(index);
     m_modified = false;
-    return true;
+    return Result::success();
 }
 
-bool CurrentSearch::rename(const QString &title, QString *error)
+Result CurrentSearch::rename(const QString &title)
 {
     const int index = node();
     if (index < 0)
-        return false;
+        return Result::failure({});
     const QString oldName = m_history.entry(index).name;
     QStringList taken = takenNames();
     taken.removeAll(oldName);
@@ -402,17 +404,17 @@ bool CurrentSearch::rename(const QString &title, QString *error)
         if (name == oldName) {
             m_state.name = name;
             m_history.setSelected(index);
-            return true;
+            return Result::success();
         }
-        QString why;
-        if (!m_lock.rename(m_folders.search, name, &why)) {
+        const Result locked = m_lock.rename(m_folders.search, name);
+        if (!locked) {
             // Another program holds a search of that name: the next one.
             if (tries < MaxNameTries && SearchLock::isRunElsewhere(m_folders.search, name)) {
                 taken << name;
                 continue;
             }
-            *error = QStringLiteral("Cannot rename the search to \"%1\": %2").arg(name, why);
-            return false;
+            return Result::failure(
+                QStringLiteral("Cannot rename the search to \"%1\": %2").arg(name, locked.message));
         }
         const QString newPath = path(name);
         // Closing checkpoints the log into the file, so the file alone moves;
@@ -422,11 +424,9 @@ bool CurrentSearch::rename(const QString &title, QString *error)
         // the next start pairs them again (HistoryRepair).
         m_db.close();
         const bool moved = moveSearchFiles(oldPath, newPath);
-        if (!m_db.open(moved ? newPath : oldPath, TinyDatabase::Log::New)) {
-            *error = QStringLiteral("Cannot open ") + (moved ? newPath : oldPath) + QStringLiteral(": ") +
-                     m_db.lastError();
-            return false;
-        }
+        if (const Result opened = m_db.open(moved ? newPath : oldPath, TinyDatabase::Log::New); !opened)
+            return Result::failure(QStringLiteral("Cannot open ") + (moved ? newPath : oldPath) +
+                                   QStringLiteral(": ") + opened.message);
         if (!moved) {
             // Back to the old name, which this run still holds.
             m_lock.undoRename();
@@ -435,8 +435,7 @@ bool CurrentSearch::rename(const QString &title, QString *error)
                 taken << name;
                 continue;
             }
-            *error = QStringLiteral("Cannot rename %1 to %2").arg(oldPath, newPath);
-            return false;
+            return Result::failure(QStringLiteral("Cannot rename %1 to %2").arg(oldPath, newPath));
         }
         m_history.rename(index, name);
         if (!m_history.lastError().isEmpty()) {
@@ -447,30 +446,29 @@ bool CurrentSearch::rename(const QString &title, QString *error)
             moveSearchFiles(newPath, oldPath);
             m_db.open(oldPath, TinyDatabase::Log::New);
             m_lock.undoRename();
-            *error =
+            return Result::failure(
                 QStringLiteral("Cannot rename the search to \"%1\": the history could not be written: %2")
-                    .arg(name, m_history.lastError());
-            return false;
+                    .arg(name, m_history.lastError()));
         }
         m_state.name = name;
         m_lock.releasePrevious();
         m_history.setSelected(index);
         writeRecord();
-        return true;
+        return Result::success();
     }
 }
 
-bool CurrentSearch::holdForRun(QString *error)
+Result CurrentSearch::holdForRun()
 {
     const int index = node();
     if (index < 0)
-        return false;
+        return Result::failure({});
     const QString name = m_history.entry(index).name;
-    QString why;
-    if (m_lock.take(m_folders.search, name, &why))
-        return true;
-    *error = QStringLiteral("The search \"%1\" can not be run now: %2.").arg(name, why);
-    return false;
+    const Result locked = m_lock.take(m_folders.search, name);
+    if (locked)
+        return locked;
+    return Result::failure(
+        QStringLiteral("The search \"%1\" can not be run now: %2.").arg(name, locked.message));
 }
 
 void CurrentSearch::settleInterruptedRuns()

@@ -90,12 +90,12 @@ public:
     // Makes a new search named "None" (or "None(2)" …) at the end of the
     // history, with its database and record, and holds it for the run. The
     // oldest search goes first when the history is full.
-    bool create(int mode, QString *error);
+    Result create(int mode);
     // Gives the running search its name from the page title: the database and
     // its lock move to the new name; nothing is deleted.
-    bool rename(const QString &title, QString *error);
+    Result rename(const QString &title);
     // Holds the open search for a run (Continue, big pictures).
-    bool holdForRun(QString *error);
+    Result holdForRun();
     void releaseRun() { m_lock.release(); }
     // The history node of the open search, or -1.
     int node() const;

@@ -32,15 +32,12 @@ QList<HistoryEntry> loadHistoryFile(const QString &path, int limit, bool *found)
     return entries;
 }
 
-bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries, QString *error)
+Result saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries)
 {
     QByteArray data;
     for (const HistoryEntry &e : entries) {
         data += QByteArray::number(e.icon) + "\r\n";
         data += e.name.toUtf8() + "\r\n";
     }
-    const QString problem = replaceFile(path, data);
-    if (error)
-        *error = problem;
-    return problem.isEmpty();
+    return replaceFile(path, data);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,5 +31,5 @@ struct HistoryEntry
 // his.dat: one pair of lines per search, oldest first: its state icon and its
 // name, lines ended by CR LF. Reading keeps the newest `limit` searches.
 QList<HistoryEntry> loadHistoryFile(const QString &path, int limit, bool *found = nullptr);
-// False when the file was kept as it was; `error` then says why.
-bool saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries, QString *error = nullptr);
+// A failure keeps the file as it was and says why.
+Result saveHistoryFile(const QString &path, const QList<HistoryEntry> &entries);

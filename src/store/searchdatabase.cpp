@@ -100,14 +100,13 @@ void SearchDatabase::close()
     m_db.close();
 }
 
-bool SearchDatabase::create(const QString &path)
+Result SearchDatabase::create(const QString &path)
 {
     close();
     m_nameTaken = false;
-    m_createError.clear();
     if (!m_db.create(path)) {
         m_nameTaken = QFileInfo(path).isFile();
-        return false;
+        return Result::failure(m_db.lastError());
     }
     using F = FieldDef;
     const auto S = FieldType::String;
@@ -156,27 +155,24 @@ bool SearchDatabase::create(const QString &path)
         close();
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(path + QString::fromLatin1(suffix));
-        m_createError = error;
-        return false;
+        return Result::failure(error);
     }
-    return true;
+    return Result::success();
 }
 
-bool SearchDatabase::open(const QString &path, TinyDatabase::Log log)
+Result SearchDatabase::open(const QString &path, TinyDatabase::Log log)
 {
     close();
-    m_createError.clear();
     if (m_db.open(path, log) && bindTables())
-        return true;
+        return Result::success();
     // A full disk refuses the log's files: the search can still be read.
     const QString error = m_db.lastError();
     const bool full =
         error.contains(QLatin1String("disk I/O error")) || error.contains(QLatin1String("is full"));
     if (full && m_db.openSnapshot(path) && bindTables())
-        return true;
+        return Result::success();
     close();
-    m_createError = error;
-    return false;
+    return Result::failure(error);
 }
 
 bool SearchDatabase::bindTables()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "platform/tinydatabase.h"
 #include "platform/tinytable.h"
 #include "store/pictureorder.h"
@@ -40,15 +41,17 @@ public:
 
     // Closes what is open, makes a new file with the six tables and ten
     // indexes, opens it. A file it made and could not finish goes again.
-    bool create(const QString &path);
+    Result create(const QString &path);
     // The last create failed because a file of that name was there already.
     bool nameTaken() const { return m_nameTaken; }
     // Closes what is open and opens the file with every table bound.
-    bool open(const QString &path, TinyDatabase::Log log = TinyDatabase::Log::AsFound);
+    Result open(const QString &path, TinyDatabase::Log log = TinyDatabase::Log::AsFound);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     QString path() const { return m_db.path(); }
-    QString lastError() const { return m_createError.isEmpty() ? m_db.lastError() : m_createError; }
+    // The connection's message for its last failed statement (a batch or a
+    // transaction that did not commit).
+    QString lastError() const { return m_db.lastError(); }
 
     // Replaces the record of T_Listboxs.
     bool writeSearchInformation(const QString &text);
@@ -186,8 +189,6 @@ private:
     TinyTable m_running;           // T_Running: work handed out and not yet done
     TinyTable m_failed;            // T_Failed: why an address was not saved, one row an address
     bool m_nameTaken = false;
-    // Why the last create failed after its file was made (the file is gone since).
-    QString m_createError;
     // The statements of a run's row operations.
     struct Statements;
     std::unique_ptr<Statements> m_sql;

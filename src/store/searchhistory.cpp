@@ -22,24 +22,23 @@ void SearchHistory::load(const QString &path, int limit)
     Q_EMIT reset();
 }
 
-bool SearchHistory::save()
+Result SearchHistory::save()
 {
     if (m_path.isEmpty())
-        return false;
+        return Result::failure(QStringLiteral("The history has no file"));
     // Read, merge and write as one step against other processes doing the same.
     FileLock lock(m_path + QStringLiteral(".lock"));
     const bool locked = lock.tryLock(2000);
     const QList<HistoryEntry> entries = merged(loadHistoryFile(m_path, 0));
-    QString error;
-    const bool saved = saveHistoryFile(m_path, entries, &error);
+    const Result saved = saveHistoryFile(m_path, entries);
     if (locked)
         lock.unlock();
     if (!saved) {
         const bool first = m_lastError.isEmpty();
-        m_lastError = error;
+        m_lastError = saved.message;
         if (first)
-            Q_EMIT saveFailed(error);
-        return false;
+            Q_EMIT saveFailed(saved.message);
+        return saved;
     }
     m_lastError.clear();
     m_renamed.clear();
@@ -49,7 +48,7 @@ bool SearchHistory::save()
     for (const HistoryEntry &e : entries)
         m_onFile.insert(e.name);
     m_modified = false;
-    return true;
+    return Result::success();
 }
 
 void SearchHistory::changed()

@@ -24,8 +24,9 @@ public:
 
     // Reads his.dat (keeping the newest `limit` searches).
     void load(const QString &path, int limit);
-    bool save();
-    // Why the last write of his.dat failed (the file kept its old content), or empty.
+    Result save();
+    // Why the last write of his.dat failed (the file kept its old content), or
+    // empty. Every change writes the file, so the change's caller asks here.
     QString lastError() const { return m_lastError; }
     QString path() const { return m_path; }
 

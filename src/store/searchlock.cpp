@@ -4,19 +4,21 @@
 
 namespace {
 
-std::unique_ptr<FileLock> tryLock(const QString &path, QString *why)
+// Null with the reason when the lock is held elsewhere or cannot be made.
+std::unique_ptr<FileLock> tryLock(const QString &path, Result &outcome)
 {
     auto lock = std::make_unique<FileLock>(path);
-    if (lock->tryLock())
+    if (lock->tryLock()) {
+        outcome = Result::success();
         return lock;
-    if (why) {
-        if (lock->holderPid() > 0)
-            *why = QStringLiteral("it is being run by another program (process %1)").arg(lock->holderPid());
-        else if (lock->holderPid() == 0)
-            *why = QStringLiteral("it is being run by another program");
-        else
-            *why = QStringLiteral("its lock file %1 cannot be made").arg(path);
     }
+    if (lock->holderPid() > 0)
+        outcome = Result::failure(
+            QStringLiteral("it is being run by another program (process %1)").arg(lock->holderPid()));
+    else if (lock->holderPid() == 0)
+        outcome = Result::failure(QStringLiteral("it is being run by another program"));
+    else
+        outcome = Result::failure(QStringLiteral("its lock file %1 cannot be made").arg(path));
     return nullptr;
 }
 
@@ -34,22 +36,24 @@ QString SearchLock::lockPath(const QString &searchFolder, const QString &name)
     return searchFolder + name + QStringLiteral(".lock");
 }
 
-bool SearchLock::take(const QString &searchFolder, const QString &name, QString *why)
+Result SearchLock::take(const QString &searchFolder, const QString &name)
 {
     release();
-    m_lock = tryLock(lockPath(searchFolder, name), why);
-    return m_lock != nullptr;
+    Result taken;
+    m_lock = tryLock(lockPath(searchFolder, name), taken);
+    return taken;
 }
 
-bool SearchLock::rename(const QString &searchFolder, const QString &newName, QString *why)
+Result SearchLock::rename(const QString &searchFolder, const QString &newName)
 {
-    std::unique_ptr<FileLock> next = tryLock(lockPath(searchFolder, newName), why);
+    Result taken;
+    std::unique_ptr<FileLock> next = tryLock(lockPath(searchFolder, newName), taken);
     if (!next)
-        return false;
+        return taken;
     releasePrevious();
     m_previous = std::move(m_lock);
     m_lock = std::move(next);
-    return true;
+    return taken;
 }
 
 void SearchLock::releasePrevious()

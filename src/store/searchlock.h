@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 #include <memory>
 
@@ -17,13 +19,13 @@ public:
 
     static QString lockPath(const QString &searchFolder, const QString &name);
 
-    // False when another running process (or another run of this one) holds
-    // it; `why` then names it.
-    bool take(const QString &searchFolder, const QString &name, QString *why);
+    // Fails when another running process (or another run of this one) holds
+    // it, and says which.
+    Result take(const QString &searchFolder, const QString &name);
     // Moves a held lock to the search's new name. The old name stays held
     // too until releasePrevious(): the history names the search by it until
     // the rename has reached the history.
-    bool rename(const QString &searchFolder, const QString &newName, QString *why);
+    Result rename(const QString &searchFolder, const QString &newName);
     void releasePrevious();
     // The rename did not happen: the old name's lock is the one held again.
     void undoRename();

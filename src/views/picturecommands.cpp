@@ -85,17 +85,16 @@ void PictureCommands::setWallpaper(const QString &style)
     if (m_list.rowCount() == 0)
         return;
     const bool clear = style == u"clean";
-    QString problem;
-    bool done = false;
+    Result done;
     if (clear) {
-        done = Wallpaper::clear();
+        done.ok = Wallpaper::clear();
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        done = Wallpaper::apply(m_list.selectedPicturePath(), style, m_workingFolder, &problem);
+        done = Wallpaper::apply(m_list.selectedPicturePath(), style, m_workingFolder);
         QApplication::restoreOverrideCursor();
     }
     if (done)
         Wallpaper::refreshDesktop();
-    else if (style == u"1" && !problem.isEmpty())
-        programMessage(m_window, QMessageBox::Critical, problem);
+    else if (style == u"1" && !done.message.isEmpty())
+        programMessage(m_window, QMessageBox::Critical, done.message);
 }

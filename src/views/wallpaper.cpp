@@ -33,30 +33,23 @@ QString Wallpaper::bitmapPath(const QString &workingFolder)
     return workingFolder + QStringLiteral("/Wallpaper.bmp");
 }
 
-bool Wallpaper::apply(const QString &picturePath, const QString &style, const QString &workingFolder,
-                      QString *problem)
+Result Wallpaper::apply(const QString &picturePath, const QString &style, const QString &workingFolder)
 {
     // The bytes say what the picture is: a PNG or a WebP is no GIF, whatever
     // its name, and a PNG saved under a .jpg name is still a PNG. It is read
     // as the views show it, turned by its EXIF orientation, and AVIF too.
     const PictureReader::Picture picture = PictureReader::read(picturePath);
-    if (!picture.ok()) {
-        if (problem)
-            *problem = picture.problem;
-        return false;
-    }
+    if (!picture.ok())
+        return Result::failure(picture.problem);
     const QImage &image = picture.image;
     const QString target = bitmapPath(workingFolder);
-    if (!image.convertToFormat(QImage::Format_RGB32).save(target, "BMP")) {
-        if (problem)
-            *problem = QStringLiteral("Cannot create ") + target;
-        return false;
-    }
+    if (!image.convertToFormat(QImage::Format_RGB32).save(target, "BMP"))
+        return Result::failure(QStringLiteral("Cannot create ") + target);
     SettingsStore desktop(QStringLiteral("desktop"));
     desktop.setValue(QStringLiteral("Wallpaper"), target);
     desktop.setValue(QStringLiteral("TileWallpaper"), style);
     desktop.sync();
-    return true;
+    return Result::success();
 }
 
 bool Wallpaper::clear()

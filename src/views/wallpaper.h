@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 
 // The desktop wallpaper commands. The picture is kept as Wallpaper.bmp in the
@@ -11,9 +13,8 @@ public:
     // style: "0" centred, "1" tiled, "2" stretched. The file's bytes say what
     // it holds (any format the views show, AVIF included), never its name; it
     // is written as a bitmap, which every desktop reads. A picture that does
-    // not read leaves the wallpaper as it was (false, with the reason).
-    static bool apply(const QString &picturePath, const QString &style, const QString &workingFolder,
-                      QString *problem);
+    // not read leaves the wallpaper as it was and says why.
+    static Result apply(const QString &picturePath, const QString &style, const QString &workingFolder);
     static bool clear();
     static QString bitmapPath(const QString &workingFolder);
     // Hands the recorded values to the desktop where it has a way to take them.

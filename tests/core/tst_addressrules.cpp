@@ -1,3 +1,4 @@
+#include "html/addressresolution.h"
 #include "html/addressrules.h"
 #include "html/urlinfo.h"
 

@@ -55,8 +55,7 @@ private Q_SLOTS:
                            "bad.test\tFALSE\t/\tFALSE\tsoon\tn\tv\n"
                            "evil.test\tFALSE\t/\tFALSE\t0\tn\tv;\tinjected\n");
         CookieFile file;
-        QString error;
-        QVERIFY(file.load(path, &error));
+        QVERIFY(file.load(path));
         QCOMPARE(file.cookies().size(), 3);
         const CookieFile::Cookie &sid = file.cookies().at(0);
         QCOMPARE(sid.domain, QStringLiteral("site.test"));
@@ -71,8 +70,9 @@ private Q_SLOTS:
         QCOMPARE(token.expires, qint64(1900000000));
         QCOMPARE(file.cookies().at(2).value, QByteArray());
 
-        QVERIFY(!file.load(dir.filePath(QStringLiteral("missing.txt")), &error));
-        QVERIFY(!error.isEmpty());
+        const Result missing = file.load(dir.filePath(QStringLiteral("missing.txt")));
+        QVERIFY(!missing);
+        QVERIFY(!missing.message.isEmpty());
     }
 
     void matching_data()
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         QTemporaryDir dir;
         CookieFile file;
-        QVERIFY(file.load(writeFile(dir, line.toUtf8()), nullptr));
+        QVERIFY(file.load(writeFile(dir, line.toUtf8())));
         QCOMPARE(file.cookies().size(), 1);
         QCOMPARE(file.headerFor(QUrl(url), Now), sent ? QByteArray("n=v") : QByteArray());
     }
@@ -126,8 +126,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         CookieFile file;
         QVERIFY(file.load(writeFile(dir, "site.test\tFALSE\t/\tFALSE\t0\ta\t1\n"
-                                         "site.test\tFALSE\t/x/y\tFALSE\t0\tb\t2\n"),
-                          nullptr));
+                                         "site.test\tFALSE\t/x/y\tFALSE\t0\tb\t2\n")));
         QCOMPARE(file.headerFor(QUrl(QStringLiteral("http://site.test/x/y/z")), Now), QByteArray("b=2; a=1"));
     }
 

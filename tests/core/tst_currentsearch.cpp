@@ -129,7 +129,7 @@ private Q_SLOTS:
         h.history.add(QStringLiteral("Cut"), stateIcon(0, StateRunning));
         h.history.add(QStringLiteral("Held"), stateIcon(1, StateRunning));
         SearchLock otherProgram;
-        QVERIFY(otherProgram.take(h.folders.search, QStringLiteral("Held"), nullptr));
+        QVERIFY(otherProgram.take(h.folders.search, QStringLiteral("Held")));
         h.search->settleInterruptedRuns();
         QCOMPARE(h.history.entry(0).icon, stateIcon(0, StateStopped));
         QCOMPARE(h.history.entry(1).icon, stateIcon(1, StateRunning));
@@ -144,8 +144,9 @@ private Q_SLOTS:
         CrawlHarness h;
         const QString stranger = h.search->path(QStringLiteral("None"));
         QVERIFY(writeSearch(stranger, recordWith(1, 1, QStringLiteral("http://stranger.test/"))));
-        QString error;
-        QVERIFY2(h.search->create(0, &error), qPrintable(error));
+        Result outcome;
+        outcome = h.search->create(0);
+        QVERIFY2(outcome, qPrintable(outcome.message));
         QCOMPARE(h.search->state().name, QStringLiteral("None(2)"));
         SearchDatabase db;
         QVERIFY(db.open(stranger));
@@ -180,8 +181,8 @@ private Q_SLOTS:
     void oneRunPerSearch()
     {
         CrawlHarness first;
-        QString error;
-        QVERIFY(first.search->create(0, &error));
+        Result outcome;
+        QVERIFY((outcome = first.search->create(0)));
         // A second program (here a second open search on the same folder).
         SearchHistory history;
         history.load(first.folders.search + QStringLiteral("his.dat"), 18);
@@ -189,12 +190,13 @@ private Q_SLOTS:
         CurrentSearch second(first.settings, first.folders, history, host);
         second.select(history.indexOf(first.search->state().name));
         QVERIFY(second.database().isOpen());
-        QVERIFY(!second.holdForRun(&error));
-        QVERIFY2(error.contains(QStringLiteral("being run by another program")), qPrintable(error));
+        QVERIFY(!(outcome = second.holdForRun()));
+        QVERIFY2(outcome.message.contains(QStringLiteral("being run by another program")),
+                 qPrintable(outcome.message));
         QVERIFY(!second.deleteSelected(false));
         QVERIFY(QFile::exists(first.search->path(first.search->state().name)));
         first.search->releaseRun();
-        QVERIFY(second.holdForRun(&error));
+        QVERIFY((outcome = second.holdForRun()));
     }
 
     // A long title in a script of three bytes a character names the search,
@@ -202,12 +204,13 @@ private Q_SLOTS:
     void longTitlesFitTheFileSystem()
     {
         CrawlHarness h;
-        QString error;
-        QVERIFY(h.search->create(0, &error));
+        Result outcome;
+        QVERIFY((outcome = h.search->create(0)));
         const QString start = QStringLiteral("http://s.test/");
         QVERIFY(h.search->database().rememberRunning(start, start + QStringLiteral("|2|0|0|0|*#|"), 1, true));
         const QString title(120, QChar(0x6F22));
-        QVERIFY2(h.search->rename(title, &error), qPrintable(error));
+        outcome = h.search->rename(title);
+        QVERIFY2(outcome, qPrintable(outcome.message));
         const QString name = h.search->state().name;
         QVERIFY(name.toUtf8().size() <= SearchNameByteLimit);
         QCOMPARE(name, QString(SearchNameByteLimit / 3, QChar(0x6F22)));
@@ -227,20 +230,20 @@ private Q_SLOTS:
     void unwritableHistoryKeepsSearchesFindable()
     {
         CrawlHarness h;
-        QString error;
-        QVERIFY(h.search->create(0, &error));
+        Result outcome;
+        QVERIFY((outcome = h.search->create(0)));
         const QString his = h.folders.search + QStringLiteral("his.dat");
         QVERIFY(QFile::remove(his));
         QVERIFY(QDir().mkdir(his));
-        QVERIFY(!h.search->rename(QStringLiteral("Title"), &error));
-        QVERIFY2(error.contains(QStringLiteral("history")), qPrintable(error));
+        QVERIFY(!(outcome = h.search->rename(QStringLiteral("Title"))));
+        QVERIFY2(outcome.message.contains(QStringLiteral("history")), qPrintable(outcome.message));
         QCOMPARE(h.history.entry(0).name, QStringLiteral("None"));
         QVERIFY(QFile::exists(h.search->path(QStringLiteral("None"))));
         QVERIFY(!QFile::exists(h.search->path(QStringLiteral("Title"))));
         QVERIFY(h.search->writeRecord());
 
-        QVERIFY(!h.search->create(0, &error));
-        QVERIFY2(error.contains(QStringLiteral("history")), qPrintable(error));
+        QVERIFY(!(outcome = h.search->create(0)));
+        QVERIFY2(outcome.message.contains(QStringLiteral("history")), qPrintable(outcome.message));
         QVERIFY(!QFile::exists(h.search->path(QStringLiteral("None(2)"))));
         QCOMPARE(h.history.count(), 1);
     }
@@ -269,8 +272,8 @@ private Q_SLOTS:
     void periodicWritesDoNotWait()
     {
         CrawlHarness h;
-        QString error;
-        QVERIFY(h.search->create(0, &error));
+        Result outcome;
+        QVERIFY((outcome = h.search->create(0)));
         const QByteArray path = h.search->path(h.search->state().name).toUtf8();
         for (bool wait : {false, true}) {
             sqlite3 *other = nullptr;

@@ -45,15 +45,14 @@ void TestFavourites::saving()
 {
     FavouriteStore store(m_dir->path());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Art/Old")));
-    const FavouriteResult r =
-        store.saveFavourite(QStringLiteral("Art/Old"), QStringLiteral("a:b?c\\d/e*f<g>h|i\"j"),
-                            QStringLiteral("http://example.com/x?y=1"));
+    const Result r = store.saveFavourite(QStringLiteral("Art/Old"), QStringLiteral("a:b?c\\d/e*f<g>h|i\"j"),
+                                         QStringLiteral("http://example.com/x?y=1"));
     QVERIFY(r.ok);
     QCOMPARE(r.value, QStringLiteral("a-b-c-d-e-f-g-h-i-j"));
     QCOMPARE(readAll(path(QStringLiteral("Art/Old/a-b-c-d-e-f-g-h-i-j.url"))),
              QByteArray("[InternetShortcut]\r\nURL=http://example.com/x?y=1\r\n"));
     QCOMPARE(store.favourites(QStringLiteral("Art/Old")), QStringList{r.value});
-    const FavouriteResult back = store.readFavourite(QStringLiteral("Art/Old"), r.value);
+    const Result back = store.readFavourite(QStringLiteral("Art/Old"), r.value);
     QVERIFY(back.ok);
     QCOMPARE(back.value, QStringLiteral("http://example.com/x?y=1"));
 }
@@ -90,7 +89,7 @@ void TestFavourites::readRule()
     QFETCH(QByteArray, contents);
     QFETCH(QString, address);
     QVERIFY(writeAll(path(QStringLiteral("f.url")), contents));
-    const FavouriteResult r = FavouriteStore(m_dir->path()).readFavourite({}, QStringLiteral("f"));
+    const Result r = FavouriteStore(m_dir->path()).readFavourite({}, QStringLiteral("f"));
     QVERIFY(r.ok);
     QCOMPARE(r.value, address);
 }
@@ -147,7 +146,7 @@ void TestFavourites::newFolder()
     FavouriteStore store(m_dir->path());
     const QStringList before = store.subFolders(QStringLiteral("Art"));
 
-    const FavouriteResult r = store.newFolder(QStringLiteral("Art"), name);
+    const Result r = store.newFolder(QStringLiteral("Art"), name);
     QCOMPARE(r.ok, ok);
     QCOMPARE(r.message, message);
     if (ok) {
@@ -208,10 +207,10 @@ void TestFavourites::rootIsKept()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("A")));
     FavouriteStore store(m_dir->path());
 
-    const FavouriteResult moved = store.moveFolder({}, QStringLiteral("A"));
+    const Result moved = store.moveFolder({}, QStringLiteral("A"));
     QVERIFY(!moved.ok);
     QVERIFY(!moved.message.isEmpty());
-    const FavouriteResult deleted = store.deleteFolder({});
+    const Result deleted = store.deleteFolder({});
     QVERIFY(!deleted.ok);
     QVERIFY(!deleted.message.isEmpty());
     QVERIFY(QFile::exists(path(QStringLiteral("top.url"))));
@@ -244,7 +243,7 @@ void TestFavourites::moveChecks()
     QVERIFY(writeAll(path(QStringLiteral("A/a.url")), "URL=http://a/"));
 
     FavouriteStore store(m_dir->path());
-    const FavouriteResult r = store.moveFolder(source, destination);
+    const Result r = store.moveFolder(source, destination);
     QVERIFY(!r.ok);
     QCOMPARE(r.message, message.contains(QLatin1String("%1")) ? message.arg(store.root()) : message);
     QVERIFY(QFile::exists(path(QStringLiteral("A/a.url"))));
@@ -258,7 +257,7 @@ void TestFavourites::moveIntoCurrentParentDoesNothing()
     QVERIFY(writeAll(path(QStringLiteral("P/A/a.url")), "URL=http://a/"));
     FavouriteStore store(m_dir->path());
 
-    const FavouriteResult r = store.moveFolder(QStringLiteral("P/A"), QStringLiteral("P"));
+    const Result r = store.moveFolder(QStringLiteral("P/A"), QStringLiteral("P"));
     QVERIFY(r.ok);
     QVERIFY(r.message.isEmpty());
     QCOMPARE(store.subFolders(QStringLiteral("P")), QStringList{QStringLiteral("A")});
@@ -273,7 +272,7 @@ void TestFavourites::realMoveKeepsFiles()
     QVERIFY(writeAll(path(QStringLiteral("A/Inner/b.url")), "[InternetShortcut]\r\nURL=http://b/\r\n"));
     FavouriteStore store(m_dir->path());
 
-    const FavouriteResult r = store.moveFolder(QStringLiteral("A"), QStringLiteral("Z"));
+    const Result r = store.moveFolder(QStringLiteral("A"), QStringLiteral("Z"));
     QVERIFY(r.ok);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("A"))));
     QCOMPARE(store.favourites(QStringLiteral("Z/A")), QStringList{QStringLiteral("a")});
@@ -284,7 +283,7 @@ void TestFavourites::realMoveKeepsFiles()
     QVERIFY(store.moveFolder(QStringLiteral("Z/A"), {}).ok);
     QVERIFY(QFile::exists(path(QStringLiteral("A/Inner/b.url"))));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Z/A")));
-    const FavouriteResult taken = store.moveFolder(QStringLiteral("A"), QStringLiteral("Z"));
+    const Result taken = store.moveFolder(QStringLiteral("A"), QStringLiteral("Z"));
     QVERIFY(!taken.ok);
     QCOMPARE(taken.message, QStringLiteral("A has existed!"));
     QVERIFY(QFile::exists(path(QStringLiteral("A/a.url"))));
@@ -317,11 +316,9 @@ void TestFavourites::movingAFavourite()
     QVERIFY(writeAll(path(QStringLiteral("A/c.url")), "URL=http://c/"));
     FavouriteStore store(m_dir->path());
 
-    const FavouriteResult itself =
-        store.moveFavourite(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"));
+    const Result itself = store.moveFavourite(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("A"));
     QCOMPARE(itself.message, QStringLiteral("You can not move URL to itself!"));
-    const FavouriteResult taken =
-        store.moveFavourite(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"));
+    const Result taken = store.moveFavourite(QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"));
     QCOMPARE(taken.message, QStringLiteral("a has existed!"));
     QCOMPARE(FavouriteStore::readFavouriteFile(path(QStringLiteral("B/a.url"))).value,
              QStringLiteral("http://other/"));

@@ -162,7 +162,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         SearchLock otherProgram;
-        QVERIFY(otherProgram.take(folder, QStringLiteral("None(4)"), nullptr));
+        QVERIFY(otherProgram.take(folder, QStringLiteral("None(4)")));
 
         SearchHistory history;
         history.load(folder + QStringLiteral("his.dat"), 18);

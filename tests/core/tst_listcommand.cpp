@@ -49,7 +49,7 @@ private Q_SLOTS:
         // "Big" is run by a living process (this one holds its lock); "Cut"
         // says running, but its program died: it is stopped.
         SearchLock lock;
-        QVERIFY(lock.take(env.searchFolder(), QStringLiteral("Big"), nullptr));
+        QVERIFY(lock.take(env.searchFolder(), QStringLiteral("Big")));
         const TestEnv::Result r = env.run({QStringLiteral("list")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("Gallery\tany\tfinished\t3:12->5:2\n"

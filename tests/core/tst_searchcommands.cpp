@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(shown.err, QByteArray());
         {
             SearchLock otherProgram;
-            QVERIFY(otherProgram.take(env.searchFolder(), name, nullptr));
+            QVERIFY(otherProgram.take(env.searchFolder(), name));
             const TestEnv::Result held = env.run({QStringLiteral("continue"), name});
             QCOMPARE(held.exitCode, 2);
             QVERIFY2(held.err.contains("being run by another program"), held.err.constData());

@@ -13,8 +13,7 @@
 inline bool openMainWindow(std::unique_ptr<MainWindow> &form)
 {
     form = std::make_unique<MainWindow>();
-    QString error;
-    if (!form->initialise(&error))
+    if (!form->initialise())
         return false;
     form->createToolWindows();
     form->resize(1000, 700);

@@ -124,8 +124,8 @@ void TestIconsAndWallpaper::wallpaper()
     file.write(content);
     file.close();
 
-    QString problem;
-    QCOMPARE(Wallpaper::apply(picture, QStringLiteral("1"), env.workingFolder(), &problem), applied);
+    const Result done = Wallpaper::apply(picture, QStringLiteral("1"), env.workingFolder());
+    QCOMPARE(done.ok, applied);
     const QString bitmap = Wallpaper::bitmapPath(env.workingFolder());
     const SettingsStore desktop(QStringLiteral("desktop"));
     if (applied) {
@@ -133,7 +133,7 @@ void TestIconsAndWallpaper::wallpaper()
         QCOMPARE(desktop.value(QStringLiteral("Wallpaper")), bitmap);
         QCOMPARE(desktop.value(QStringLiteral("TileWallpaper")), QStringLiteral("1"));
     } else {
-        QVERIFY(!problem.isEmpty());
+        QVERIFY(!done.message.isEmpty());
         QVERIFY(!QFile::exists(bitmap));
         QVERIFY(desktop.value(QStringLiteral("Wallpaper")).isEmpty());
     }
@@ -148,7 +148,7 @@ void TestIconsAndWallpaper::wallpaperClear()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(TestImages::jpeg(32, 32));
     file.close();
-    QVERIFY(Wallpaper::apply(picture, QStringLiteral("0"), env.workingFolder(), nullptr));
+    QVERIFY(Wallpaper::apply(picture, QStringLiteral("0"), env.workingFolder()));
     QVERIFY(Wallpaper::clear());
     const SettingsStore desktop(QStringLiteral("desktop"));
     QVERIFY(desktop.value(QStringLiteral("Wallpaper")).isEmpty());

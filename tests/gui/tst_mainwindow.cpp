@@ -257,9 +257,10 @@ void TestMainWindow::workingFolderCannotBeMade()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     MainWindow form;
-    QString error;
-    QVERIFY(!form.initialise(&error));
-    QCOMPARE(error, QStringLiteral("Cannot create ") + env.dataHome() + QStringLiteral("/Brelmark"));
+    const Result created = form.initialise();
+    QVERIFY(!created);
+    QCOMPARE(created.message,
+             QStringLiteral("Cannot create ") + env.dataHome() + QStringLiteral("/Brelmark"));
     // Nothing was set up, so closing asks nothing.
     QVERIFY(form.close());
 }

@@ -773,7 +773,8 @@ static bool writeSearch(const TestEnv &env, int rows)
     }
     db.close();
     return saveHistoryFile(env.searchFolder() + QStringLiteral("his.dat"),
-                           {HistoryEntry{stateIcon(0, StateFinished), QStringLiteral("Pics")}});
+                           {HistoryEntry{stateIcon(0, StateFinished), QStringLiteral("Pics")}})
+        .ok;
 }
 
 void TestOptionsDialog::okRepagesTheOpenSearch()

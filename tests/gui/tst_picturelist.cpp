@@ -103,7 +103,8 @@ struct SearchFixture
         }
         db.close();
         return saveHistoryFile(env.searchFolder() + QStringLiteral("his.dat"),
-                               {HistoryEntry{stateIcon(mode, StateFinished), QStringLiteral("Pics")}});
+                               {HistoryEntry{stateIcon(mode, StateFinished), QStringLiteral("Pics")}})
+            .ok;
     }
 };
 

@@ -9,7 +9,7 @@
 CrawlHarness::CrawlHarness()
 {
     QString error;
-    WorkingFolders::build(folders, &error);
+    WorkingFolders::build(folders);
     SettingsStore store;
     settings.loadSearchSettings(store, folders.working);
     settings.loadWindowSettings(store);

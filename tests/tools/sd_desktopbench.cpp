@@ -27,9 +27,8 @@ int main(int argc, char **argv)
         return 2;
     }
     MainWindow form;
-    QString error;
-    if (!form.initialise(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Result created = form.initialise(); !created) {
+        std::fprintf(stderr, "%s\n", qPrintable(created.message));
         return 1;
     }
     form.createToolWindows();

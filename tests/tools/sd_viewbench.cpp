@@ -174,9 +174,8 @@ int main(int argc, char **argv)
     }
 
     MainWindow form;
-    QString error;
-    if (!form.initialise(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const Result created = form.initialise(); !created) {
+        std::fprintf(stderr, "%s\n", qPrintable(created.message));
         return 1;
     }
     form.settings().a3 = page;

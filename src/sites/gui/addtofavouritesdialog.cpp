@@ -71,8 +71,7 @@ void AddToFavouritesDialog::newFolder()
 void AddToFavouritesDialog::accept()
 {
     // With no folder picked the favourite goes into the root "Favorites".
-    const FavouriteResult saved =
-        m_store.saveFavourite(m_folderTree->selectedFolder(), m_nameEdit->text(), m_address);
+    const Result saved = m_store.saveFavourite(m_folderTree->selectedFolder(), m_nameEdit->text(), m_address);
     if (!saved.ok && FavouriteStore::cleanedFavouriteName(m_nameEdit->text()).isEmpty()) {
         // Nothing to save under: the user types a name and tries again.
         favouriteWarning(this, saved.message);

@@ -47,7 +47,7 @@ std::optional<QString> FavouriteCommands::chooseAddress() const
     GetFromFavouritesDialog dialog(m_store, m_window);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const FavouriteResult read = m_store.readFavourite(dialog.folder(), dialog.caption());
+    const Result read = m_store.readFavourite(dialog.folder(), dialog.caption());
     if (!read.ok) {
         favouriteError(m_window, read.message);
         return std::nullopt;

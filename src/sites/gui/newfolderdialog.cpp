@@ -64,7 +64,7 @@ bool askNewFolder(QWidget *parent, FavouriteTree &tree, const FavouriteStore &st
         favouriteWarning(parent, name + QStringLiteral(" has existed!"));
         return false;
     }
-    const FavouriteResult made = store.newFolder(tree.folderOf(node), name);
+    const Result made = store.newFolder(tree.folderOf(node), name);
     if (!made.ok) {
         // A folder that could not be made is passed over in silence.
         if (!made.message.isEmpty())

@@ -183,7 +183,7 @@ void OrganizeFavouritesDialog::moveTo()
     if (!node || node == m_folderTree->root())
         return;
     const bool alreadyThere = node->parent() && m_folderTree->folderOf(node->parent()) == destination;
-    const FavouriteResult moved = m_store.moveFolder(folder, destination);
+    const Result moved = m_store.moveFolder(folder, destination);
     if (!moved.ok) {
         favouriteWarning(this, moved.message);
         return;
@@ -203,7 +203,7 @@ void OrganizeFavouritesDialog::moveTo()
 void OrganizeFavouritesDialog::favouriteDropped(const QString &fromFolder, const QString &caption,
                                                 QTreeWidgetItem *target)
 {
-    const FavouriteResult moved = m_store.moveFavourite(fromFolder, caption, m_folderTree->folderOf(target));
+    const Result moved = m_store.moveFavourite(fromFolder, caption, m_folderTree->folderOf(target));
     if (!moved.ok) {
         if (!moved.message.isEmpty())
             favouriteWarning(this, moved.message);
