@@ -2,6 +2,7 @@
 
 #include "html/addressrules.h"
 #include "platform/sqlstatement.h"
+#include "store/searchschema.h"
 
 #include <QRandomGenerator>
 #include <sqlite3.h>
@@ -9,26 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-
-QVariantList PictureRow::values() const
-{
-    return {OriginalName, WebDirectory, PictureName, DiskDirectory, Size, Width, Height, Type, Checked};
-}
-
-PictureRow PictureRow::fromTable(const TinyTable &t)
-{
-    PictureRow row;
-    row.OriginalName = t.fieldText(QStringLiteral("OriginalName"));
-    row.WebDirectory = t.fieldText(QStringLiteral("WebDirectory"));
-    row.PictureName = t.fieldText(QStringLiteral("PictureName"));
-    row.DiskDirectory = t.fieldText(QStringLiteral("DiskDirectory"));
-    row.Size = t.fieldInt(QStringLiteral("Size"));
-    row.Width = t.fieldInt(QStringLiteral("Width"));
-    row.Height = t.fieldInt(QStringLiteral("Height"));
-    row.Type = t.fieldInt(QStringLiteral("Type"));
-    row.Checked = t.fieldInt(QStringLiteral("Checked"));
-    return row;
-}
 
 struct SearchDatabase::Statements
 {
@@ -108,46 +89,7 @@ Result SearchDatabase::create(const QString &path)
         m_nameTaken = QFileInfo(path).isFile();
         return Result::failure(m_db.lastError());
     }
-    using F = FieldDef;
-    const auto S = FieldType::String;
-    const auto I = FieldType::Integer;
-    const bool ok =
-        m_db.begin() &&
-        m_db.createTable(QStringLiteral("T_Listboxs"), {F{QStringLiteral("infos"), FieldType::Memo, 0}}) &&
-        m_db.createTable(QStringLiteral("T_Listbox1"),
-                         {F{QStringLiteral("Url"), S, 200}, F{QStringLiteral("Str"), S, 200},
-                          F{QStringLiteral("Level"), I, 0}}) &&
-        m_db.createIndex(QStringLiteral("Listbox1_UrlIndex"), QStringLiteral("T_Listbox1"),
-                         QStringLiteral("Url")) &&
-        m_db.createTable(QStringLiteral("T_Listbox7"),
-                         {F{QStringLiteral("Url"), S, 200}, F{QStringLiteral("Str"), S, 400}}) &&
-        m_db.createIndex(QStringLiteral("Listbox7_UrlIndex"), QStringLiteral("T_Listbox7"),
-                         QStringLiteral("Url")) &&
-        m_db.createTable(QStringLiteral("T_Listbox9"), {F{QStringLiteral("Url"), S, 200}}) &&
-        m_db.createIndex(QStringLiteral("Listbox9_UrlIndex"), QStringLiteral("T_Listbox9"),
-                         QStringLiteral("Url")) &&
-        m_db.createTable(QStringLiteral("T_Listbox2"), {F{QStringLiteral("UrlRef"), S, 200}}) &&
-        m_db.createTable(QStringLiteral("T_Listview1"),
-                         {F{QStringLiteral("OriginalName"), S, 100},
-                          F{QStringLiteral("WebDirectory"), S, 200}, F{QStringLiteral("PictureName"), S, 70},
-                          F{QStringLiteral("DiskDirectory"), S, 100}, F{QStringLiteral("Size"), I, 0},
-                          F{QStringLiteral("Width"), I, 0}, F{QStringLiteral("Height"), I, 0},
-                          F{QStringLiteral("Type"), I, 0}, F{QStringLiteral("Checked"), I, 0}}) &&
-        m_db.createIndex(QStringLiteral("Listview1_OriginalNameIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("OriginalName")) &&
-        m_db.createIndex(QStringLiteral("Listview1_WebDirectoryIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("WebDirectory")) &&
-        m_db.createIndex(QStringLiteral("Listview1_PictureNameIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("PictureName")) &&
-        m_db.createIndex(QStringLiteral("Listview1_DiskDirectoryIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("DiskDirectory")) &&
-        m_db.createIndex(QStringLiteral("Listview1_SizeIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("Size")) &&
-        m_db.createIndex(QStringLiteral("Listview1_WidthIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("Width")) &&
-        m_db.createIndex(QStringLiteral("Listview1_HeightIndex"), QStringLiteral("T_Listview1"),
-                         QStringLiteral("Height")) &&
-        m_db.commit() && m_db.endCreation();
+    const bool ok = SearchSchema::createTables(m_db);
     if (!ok || !bindTables()) {
         // The file made here holds nothing (a full disk, most likely): it
         // goes, rather than stand for a search that never was.
@@ -178,31 +120,9 @@ Result SearchDatabase::open(const QString &path, TinyDatabase::Log log)
 bool SearchDatabase::bindTables()
 {
     // Files made before these tables existed get them on first open.
-    const QStringList tables = m_db.tableNames();
-    if (!tables.contains(QStringLiteral("T_Running"))) {
-        const bool made = m_db.createTable(QStringLiteral("T_Running"),
-                                           {FieldDef{QStringLiteral("Url"), FieldType::String, 200},
-                                            FieldDef{QStringLiteral("Str"), FieldType::String, 400},
-                                            FieldDef{QStringLiteral("Level"), FieldType::Integer, 0},
-                                            FieldDef{QStringLiteral("Kind"), FieldType::Integer, 0},
-                                            FieldDef{QStringLiteral("File"), FieldType::String, 200}}) &&
-                          m_db.createIndex(QStringLiteral("Running_UrlIndex"), QStringLiteral("T_Running"),
-                                           QStringLiteral("Url"));
-        if (!made) {
-            close();
-            return false;
-        }
-    }
-    if (!tables.contains(QStringLiteral("T_Failed"))) {
-        const bool made = m_db.createTable(QStringLiteral("T_Failed"),
-                                           {FieldDef{QStringLiteral("Url"), FieldType::String, 200},
-                                            FieldDef{QStringLiteral("Reason"), FieldType::String, 60}}) &&
-                          m_db.createIndex(QStringLiteral("Failed_UrlIndex"), QStringLiteral("T_Failed"),
-                                           QStringLiteral("Url"));
-        if (!made) {
-            close();
-            return false;
-        }
+    if (!SearchSchema::addLaterTables(m_db)) {
+        close();
+        return false;
     }
     const bool ok = m_pageQueue.open(QStringLiteral("T_Listbox1"), QStringLiteral("Url")) &&
                     m_searchInformation.open(QStringLiteral("T_Listboxs")) &&
@@ -326,93 +246,6 @@ bool SearchDatabase::setTicks(const std::function<std::optional<bool>(const Pict
         if (ticked)
             ok = rows.setField(QStringLiteral("Checked"), *ticked ? 1 : 0) && ok;
     }
-    return m_db.commit() && ok;
-}
-
-bool SearchDatabase::openPictureRows(TinyTable &rows, const PictureOrder &order)
-{
-    rows.setDatabase(&m_db);
-    return rows.open(QStringLiteral("T_Listview1"), order.field());
-}
-
-namespace {
-
-// The cursor on the row at the position of the order.
-bool seek(TinyTable &rows, const PictureOrder &order, int position)
-{
-    // The descending order is the ascending one read backwards.
-    if (order.descending)
-        position = rows.recordCount() - 1 - position;
-    if (position < 0 || !rows.first())
-        return false;
-    for (int i = 0; i < position; ++i) {
-        if (!rows.next())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-QList<PictureRow> SearchDatabase::pictureRows(const PictureOrder &order, int from, int count)
-{
-    QList<PictureRow> out;
-    TinyTable rows;
-    if (count <= 0 || from < 0 || !openPictureRows(rows, order))
-        return out;
-    const int n = rows.recordCount();
-    count = std::min(count, n - from);
-    if (count <= 0)
-        return out;
-    const int start = order.descending ? n - from - count : from;
-    if (!rows.first())
-        return out;
-    for (int i = 0; i < start; ++i) {
-        if (!rows.next())
-            return out;
-    }
-    for (int i = 0; i < count && !rows.eof(); ++i) {
-        out << PictureRow::fromTable(rows);
-        rows.next();
-    }
-    if (order.descending)
-        std::reverse(out.begin(), out.end());
-    return out;
-}
-
-bool SearchDatabase::setTicked(const PictureOrder &order, int position, bool ticked)
-{
-    TinyTable rows;
-    return openPictureRows(rows, order) && seek(rows, order, position) &&
-           rows.setField(QStringLiteral("Checked"), ticked ? 1 : 0);
-}
-
-bool SearchDatabase::removePictureAt(const PictureOrder &order, int position)
-{
-    TinyTable rows;
-    if (!openPictureRows(rows, order) || !seek(rows, order, position))
-        return false;
-    const qint64 target = rows.rowId();
-    // Its place in saving order is the place of its link row.
-    TinyTable &saved = m_pictureRows;
-    int place = 0;
-    bool found = false;
-    for (bool more = saved.first(); more; more = saved.next(), ++place) {
-        if (saved.rowId() == target) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        return false;
-    m_db.beginWrite();
-    bool ok = saved.deleteCurrent();
-    TinyTable &links = m_linkRows;
-    bool onLink = links.first();
-    for (int i = 0; i < place && onLink; ++i)
-        onLink = links.next();
-    if (ok && onLink)
-        ok = links.deleteCurrent();
     return m_db.commit() && ok;
 }
 

@@ -3,7 +3,9 @@
 #include "platform/result.h"
 #include "platform/tinydatabase.h"
 #include "platform/tinytable.h"
+#include "store/picturelistrows.h"
 #include "store/pictureorder.h"
+#include "store/picturerow.h"
 
 #include <QList>
 #include <QSet>
@@ -11,25 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-// One saved picture: a row of T_Listview1. Its file is DiskDirectory + PictureName.
-struct PictureRow
-{
-    QString OriginalName;
-    QString WebDirectory;
-    QString PictureName;
-    QString DiskDirectory;
-    int Size = 0;
-    int Width = 0;
-    int Height = 0;
-    int Type = 0;
-    int Checked = 0;
-
-    QString path() const { return DiskDirectory + PictureName; }
-    QVariantList values() const;
-    static PictureRow fromTable(const TinyTable &table);
-    bool operator==(const PictureRow &) const = default;
-};
 
 // The database of one search: its queues, visited pages, picture rows, link
 // rows and its search information record. Only one is open at a time.
@@ -85,13 +68,8 @@ public:
     // False when a tick could not be written.
     bool setTicks(const std::function<std::optional<bool>(const PictureRow &row)> &choose);
 
-    // The picture rows as the list shows them: `count` rows from the 0-based
-    // position `from` of that order.
-    QList<PictureRow> pictureRows(const PictureOrder &order, int from, int count);
-    bool setTicked(const PictureOrder &order, int position, bool ticked);
-    // Deletes the picture row at the position and its link row, which sits
-    // at the picture row's place in saving order, in one transaction.
-    bool removePictureAt(const PictureOrder &order, int position);
+    // The picture rows as the list shows them, by position in its order.
+    PictureListRows pictureList() { return PictureListRows(m_db); }
 
     // The key of every picture row, WebDirectory + "\n" + OriginalName: a
     // run keeps them at hand instead of asking the file for every link it
@@ -176,8 +154,6 @@ private:
 
     bool bindTables();
     void forEachUrl(const char *sql, const std::function<void(const QString &url)> &take);
-    // A cursor of its own on the picture rows, in the order's field.
-    bool openPictureRows(TinyTable &rows, const PictureOrder &order);
 
     TinyDatabase m_db;
     TinyTable m_searchInformation; // T_Listboxs: the search information record

@@ -22,12 +22,12 @@ int PicturePages::count()
 
 QList<PictureRow> PicturePages::rows(int from, int count)
 {
-    return m_db.pictureRows(m_order, from, count);
+    return m_db.pictureList().rows(m_order, from, count);
 }
 
 bool PicturePages::setChecked(int position, bool ticked)
 {
-    return m_db.setTicked(m_order, position, ticked);
+    return m_db.pictureList().setTicked(m_order, position, ticked);
 }
 
 bool PicturePages::setCheckedAll(bool ticked, const QString *webDirectory)
@@ -41,5 +41,5 @@ bool PicturePages::setCheckedAll(bool ticked, const QString *webDirectory)
 
 bool PicturePages::remove(int position)
 {
-    return m_db.removePictureAt(m_order, position);
+    return m_db.pictureList().removeAt(m_order, position);
 }

@@ -243,7 +243,7 @@ private Q_SLOTS:
         const QList<QPair<PictureRow, QString>> thumbnails = picturesWithLinksOf(db);
         QVERIFY(!thumbnails.isEmpty());
         QCOMPARE(urlinfo::fromText(thumbnails.first().second).address, big.mid(1));
-        QVERIFY(db.setTicked(PictureOrder(), 0, true));
+        QVERIFY(db.pictureList().setTicked(PictureOrder(), 0, true));
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
         QCOMPARE(h.savedAddresses(), QStringList{big});
     }
@@ -325,7 +325,7 @@ private Q_SLOTS:
         const QList<PictureRow> thumbnails = picturesOf(db);
         QVERIFY(!thumbnails.isEmpty());
         const QString thumbFile = thumbnails.first().path();
-        QVERIFY(db.setTicked(PictureOrder(), 0, true));
+        QVERIFY(db.pictureList().setTicked(PictureOrder(), 0, true));
 
         // big.jpg answers 404.
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
@@ -339,7 +339,7 @@ private Q_SLOTS:
         pic.body = TestImages::jpegOfSize(30000, 2);
         server.setRoute(QStringLiteral("/big.jpg"), pic);
         QVERIFY(db.hasPictures());
-        QVERIFY(db.setTicked(PictureOrder(), 0, true));
+        QVERIFY(db.pictureList().setTicked(PictureOrder(), 0, true));
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
         QCOMPARE(h.savedAddresses(), QStringList{server.url(QStringLiteral("/big.jpg"))});
         QVERIFY(!QFile::exists(thumbFile));

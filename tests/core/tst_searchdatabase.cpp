@@ -346,13 +346,13 @@ private Q_SLOTS:
         QVERIFY(addFourPictures(db));
         const PictureOrder list = PictureOrder::of(column, descending);
 
-        QCOMPARE(namesOf(db.pictureRows(list, 0, 10)), order);
-        QCOMPARE(namesOf(db.pictureRows(list, 1, 2)), order.mid(1, 2));
-        QCOMPARE(namesOf(db.pictureRows(list, 3, 5)), order.mid(3));
-        QVERIFY(db.pictureRows(list, 4, 5).isEmpty());
+        QCOMPARE(namesOf(db.pictureList().rows(list, 0, 10)), order);
+        QCOMPARE(namesOf(db.pictureList().rows(list, 1, 2)), order.mid(1, 2));
+        QCOMPARE(namesOf(db.pictureList().rows(list, 3, 5)), order.mid(3));
+        QVERIFY(db.pictureList().rows(list, 4, 5).isEmpty());
 
         QVERIFY(!db.hasTickedPicture());
-        QVERIFY(db.setTicked(list, 2, true));
+        QVERIFY(db.pictureList().setTicked(list, 2, true));
         QVERIFY(db.hasTickedPicture());
         QStringList ticked;
         db.forEachPicture([&ticked](const PictureRow &row) {
@@ -360,13 +360,13 @@ private Q_SLOTS:
                 ticked << row.OriginalName;
         });
         QCOMPARE(ticked, QStringList{order.at(2)});
-        QVERIFY(!db.setTicked(list, 4, true));
+        QVERIFY(!db.pictureList().setTicked(list, 4, true));
 
-        QVERIFY(db.removePictureAt(list, 1));
+        QVERIFY(db.pictureList().removeAt(list, 1));
         QCOMPARE(db.pictureCount(), 3);
         QStringList left = order;
         left.removeAt(1);
-        QCOMPARE(namesOf(db.pictureRows(list, 0, 10)), left);
+        QCOMPARE(namesOf(db.pictureList().rows(list, 0, 10)), left);
         const QList<QPair<PictureRow, QString>> pairs = picturesWithLinksOf(db);
         QCOMPARE(pairs.size(), 3);
         for (const auto &[row, link] : pairs)
