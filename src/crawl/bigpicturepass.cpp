@@ -1,6 +1,8 @@
 #include "crawl/bigpicturepass.h"
 
 #include "html/urlinfo.h"
+#include "settings/settings.h"
+#include "store/currentsearch.h"
 #include "store/searchdatabase.h"
 
 #include <functional>
@@ -73,4 +75,14 @@ int queueBigPictures(SearchDatabase &db, bool withPages)
     });
     db.database().commit();
     return pictures;
+}
+
+bool beginBigPass(CurrentSearch &search)
+{
+    SearchDatabase &db = search.database();
+    db.database().begin();
+    search.state().counters.picturesPending = queueBigPictures(db, search.settings().extendedlevel != 0);
+    search.state().replacing = db.TinyTableV1.first();
+    const bool recorded = search.writeRecord();
+    return db.database().commit() && recorded;
 }
