@@ -3,6 +3,7 @@
 #include "cli/clirun.h"
 #include "cli/commands.h"
 #include "crawl/crawlengine.h"
+#include "settings/settingtable.h"
 
 #include "sites/addresshistory.h"
 #include "store/currentsearch.h"
@@ -11,32 +12,40 @@
 
 namespace {
 
+// The options of `get` that set a number, and the setting each one sets: its
+// range is the one the setting table gives the command line.
+struct NumberOption
+{
+    const char *option;
+    int Settings::*member;
+};
+constexpr NumberOption NumberOptions[] = {
+    {"--depth", &Settings::max_level}, {"--threads", &Settings::thread_num},
+    {"--min-size", &Settings::size},   {"--max-size", &Settings::size1},
+    {"--min-width", &Settings::width}, {"--min-height", &Settings::height},
+    {"--timeout", &Settings::timeout},
+};
+
 // Applies one option of `get` to the settings of this search; false on bad usage.
 bool applyOption(Settings &s, const QString &option, const QString &value, QString *error)
 {
-    bool ok = true;
-    const auto number = [&](int low, int high) {
+    for (const NumberOption &number : NumberOptions) {
+        if (option != QLatin1StringView(number.option))
+            continue;
+        const SettingRow *row = SettingTable::find(number.member);
+        bool ok = false;
         const int n = value.toInt(&ok);
-        ok = ok && n >= low && n <= high;
-        if (!ok)
-            *error = QStringLiteral("%1 needs a number from %2 to %3").arg(option).arg(low).arg(high);
-        return n;
-    };
-    if (option == u"--depth")
-        s.max_level = number(1, 10);
-    else if (option == u"--threads")
-        s.thread_num = number(2, 8);
-    else if (option == u"--min-size")
-        s.size = number(0, 1000000);
-    else if (option == u"--max-size")
-        s.size1 = number(1, 1000000);
-    else if (option == u"--min-width")
-        s.width = number(0, 100000);
-    else if (option == u"--min-height")
-        s.height = number(0, 100000);
-    else if (option == u"--timeout")
-        s.timeout = number(1, 100000);
-    else if (option == u"--subdir")
+        if (!ok || n < row->commandLineMin || n > row->commandLineMax) {
+            *error = QStringLiteral("%1 needs a number from %2 to %3")
+                         .arg(option)
+                         .arg(row->commandLineMin)
+                         .arg(row->commandLineMax);
+            return false;
+        }
+        s.*number.member = n;
+        return true;
+    }
+    if (option == u"--subdir")
         s.subdirectory = value;
     else if (option == u"--agent")
         s.agent = value;
@@ -50,7 +59,7 @@ bool applyOption(Settings &s, const QString &option, const QString &value, QStri
         *error = QStringLiteral("unknown option %1").arg(option);
         return false;
     }
-    return ok;
+    return true;
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "settings/searchsettings.h"
+#include "settings/settingtable.h"
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 class SettingsStore;
 
 // Every value that steers a search or the look of the program from one start
-// to the next. Field names are the names the values are stored under.
+// to the next. Field names are the names the values are stored under; the
+// members' initialisers are the defaults, and SettingTable says how each one
+// is stored and which numbers it may take.
 class Settings : public SearchSettings
 {
 public:
@@ -89,6 +93,6 @@ public:
     void setDroppedSubstrings(const QString &text);
 
 private:
-    void writeSearchValues(SettingsStore &store, bool withPriority) const;
-    void writeWindowValues(SettingsStore &store, bool withGeometry) const;
+    void readRows(SettingsStore &store, std::initializer_list<SettingRow::Group> groups);
+    void writeRows(SettingsStore &store, std::initializer_list<SettingRow::Group> groups) const;
 };

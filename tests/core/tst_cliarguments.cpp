@@ -103,6 +103,17 @@ private Q_SLOTS:
         QTest::newRow("near a Qt option") << QStringList{"--styles"} << true << 2 << QByteArray();
         QTest::newRow("unknown option then a command")
             << QStringList{"--bogus", "list"} << true << 2 << QByteArray();
+        // Numbers the command line takes are held to the setting's range
+        // for scripts, which is wider than the Options dialog's for some.
+        QTest::newRow("get --timeout 0")
+            << QStringList{"get", "--timeout", "0", "http://127.0.0.1:9/"} << true << 2 << QByteArray();
+        QTest::newRow("get --max-size too large")
+            << QStringList{"get", "--max-size", "1000001", "http://127.0.0.1:9/"} << true << 2
+            << QByteArray();
+        QTest::newRow("get --threads 9")
+            << QStringList{"get", "--threads", "9", "http://127.0.0.1:9/"} << true << 2 << QByteArray();
+        QTest::newRow("get --depth text")
+            << QStringList{"get", "--depth", "two", "http://127.0.0.1:9/"} << true << 2 << QByteArray();
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << true << 2 << QByteArray();
     }
     void firstArgument()

@@ -1,9 +1,11 @@
 #include "platform/settingsstore.h"
 #include "settings/settings.h"
+#include "settings/settingtable.h"
 #include "settings/textrules.h"
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -330,6 +332,73 @@ private Q_SLOTS:
         const ino_t before = inode();
         load();
         QCOMPARE(inode(), before);
+    }
+
+    // The table is the one place that says how a setting is stored and what
+    // it may hold: its rows must agree with the members they name.
+    void tableAgreesWithItsMembers()
+    {
+        const Settings defaults;
+        QSet<QByteArray> keys;
+        for (const SettingRow &row : SettingTable::rows()) {
+            const QByteArray key(row.key);
+            QVERIFY2(!keys.contains(key), row.key);
+            keys.insert(key);
+            QCOMPARE(int(row.number != nullptr) + int(row.flag != nullptr) + int(row.text != nullptr),
+                     row.kind == SettingRow::Kind::Packed ? 0 : 1);
+            if (row.min != row.max) {
+                QVERIFY2(row.number, row.key);
+                const int value = defaults.*row.number;
+                QVERIFY2(value >= row.min && value <= row.max, row.key);
+                // The command line may take more than Options offers, never less.
+                QVERIFY2(row.commandLineMin <= row.min && row.commandLineMax >= row.max, row.key);
+            }
+            if (row.kind == SettingRow::Kind::Packed)
+                continue;
+            // Kept by a search exactly when the member is one of the fields a
+            // search's record holds.
+            Settings changed;
+            if (row.number)
+                changed.*row.number += 1;
+            else if (row.flag)
+                changed.*row.flag = !(changed.*row.flag);
+            else
+                changed.*row.text += u'x';
+            const bool inRecord =
+                static_cast<const SearchSettings &>(changed) != static_cast<const SearchSettings &>(defaults);
+            QVERIFY2(inRecord == row.keptBySearch, row.key);
+        }
+    }
+
+    // Out-of-range numbers from a hand-edited file are held to what Options
+    // offers only where the row says so; the rest are read as they stand.
+    void heldNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("read");
+        QTest::newRow("threads above") << "thread_num"
+                                       << "40" << 8;
+        QTest::newRow("url history below") << "urlhisnum"
+                                           << "0" << 6;
+        QTest::newRow("search history above") << "searchhisnum"
+                                              << "99" << 30;
+        QTest::newRow("site history below") << "sitehisnum"
+                                            << "1" << 6;
+        QTest::newRow("time-out not held") << "timeout"
+                                           << "5000" << 5000;
+        QTest::newRow("maximum size not held") << "size1"
+                                               << "50000" << 50000;
+    }
+    void heldNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, read);
+        const Settings s = loadWith({{key, stored}});
+        const SettingRow *row = SettingTable::find(key.toLatin1().constData());
+        QVERIFY(row && row->number);
+        QCOMPARE(s.*row->number, read);
     }
 
 private:
