@@ -64,15 +64,13 @@ int cmdShow(const QStringList &args)
             printOut(f.first + u'\t' + f.second);
         return ExitDone;
     }
-    TinyTable &rows = search.search->database().TinyTableV1;
     int n = 0;
-    for (bool ok = rows.first(); ok; ok = rows.next()) {
-        const PictureRow r = PictureRow::fromTable(rows);
+    search.search->database().forEachPicture([&n](const PictureRow &r) {
         printOut(QStringList{QString::number(++n), r.OriginalName, r.WebDirectory, r.PictureName,
                              r.DiskDirectory, QString::number(r.Size), QString::number(r.Width),
                              QString::number(r.Height), QString::number(r.Type), QString::number(r.Checked)}
                      .join(u'\t'));
-    }
+    });
     return ExitDone;
 }
 
@@ -126,17 +124,13 @@ int cmdTick(const QStringList &args)
     StoredSearch search;
     if (const int status = search.open(args.first(), true))
         return status;
-    SearchDatabase &db = search.search->database();
-    TinyTable &rows = db.TinyTableV1;
     int n = 0;
-    db.database().begin();
-    for (bool ok = rows.first(); ok; ok = rows.next()) {
+    search.search->database().setTicks([&](const PictureRow &) -> std::optional<bool> {
         ++n;
-        const int checked = all || rowsToTick.contains(n) ? 1 : 0;
         if (all || none || rowsToTick.contains(n))
-            rows.setField(QStringLiteral("Checked"), checked);
-    }
-    db.database().commit();
+            return all || rowsToTick.contains(n);
+        return std::nullopt;
+    });
     for (int row : std::as_const(rowsToTick)) {
         if (row > n) {
             printErr(QStringLiteral("The search \"%1\" has %2 pictures; there is no row %3.")

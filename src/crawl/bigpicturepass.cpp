@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "store/currentsearch.h"
 #include "store/searchdatabase.h"
+#include "store/searchtransaction.h"
 
 #include <functional>
 
@@ -21,17 +22,10 @@ bool leadsNowhere(const QString &linkText)
 // Calls `take` with the link record of every ticked picture row that leads somewhere.
 void forEachTickedLink(SearchDatabase &db, const std::function<void(const QString &linkText)> &take)
 {
-    bool hasPicture = db.TinyTableV1.first();
-    bool hasLink = db.TinyTable2.first();
-    while (hasPicture && hasLink) {
-        if (db.TinyTableV1.fieldText(QStringLiteral("Checked")) == u"1") {
-            const QString link = db.TinyTable2.fieldText(QStringLiteral("UrlRef"));
-            if (!leadsNowhere(link))
-                take(link);
-        }
-        hasPicture = db.TinyTableV1.next();
-        hasLink = db.TinyTable2.next();
-    }
+    db.forEachPictureWithLink([&take](const PictureRow &row, const QString &link) {
+        if (row.Checked == 1 && !leadsNowhere(link))
+            take(link);
+    });
 }
 
 } // namespace
@@ -50,14 +44,8 @@ BigPicturePlan planBigPictures(SearchDatabase &db)
 
 int queueBigPictures(SearchDatabase &db, bool withPages)
 {
-    int pictures = 0;
-    db.database().begin();
-    db.TinyTable1.empty();
-    db.TinyTable7.empty();
-    db.TinyTable9.empty();
-    db.TinyTableR.empty();
-    // What the search did not save before is no failure of the pass.
-    db.TinyTableF.empty();
+    QList<SearchDatabase::QueueEntry> pictures;
+    QList<SearchDatabase::QueueEntry> pages;
     forEachTickedLink(db, [&](const QString &text) {
         urlinfo info = urlinfo::fromText(text);
         if (isPictureClass(info.addressClass)) {
@@ -67,22 +55,23 @@ int queueBigPictures(SearchDatabase &db, bool withPages)
                 info.address.prepend(u'h');
                 queued = info.toText();
             }
-            db.TinyTable7.append({info.address, queued});
-            ++pictures;
+            pictures.append({info.address, queued});
         } else if (withPages) {
-            db.TinyTable1.append({info.address, text, 1});
+            pages.append({info.address, text, 1});
         }
     });
-    db.database().commit();
-    return pictures;
+    // The failures go with the old queues: what the search did not save
+    // before is no failure of the pass.
+    db.replaceQueues(pictures, pages);
+    return int(pictures.size());
 }
 
 bool beginBigPass(CurrentSearch &search)
 {
     SearchDatabase &db = search.database();
-    db.database().begin();
+    SearchTransaction transaction(db);
     search.state().counters.picturesPending = queueBigPictures(db, search.settings().extendedlevel != 0);
-    search.state().replacing = db.TinyTableV1.first();
+    search.state().replacing = db.hasPictures();
     const bool recorded = search.writeRecord();
-    return db.database().commit() && recorded;
+    return transaction.commit() && recorded;
 }

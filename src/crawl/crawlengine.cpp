@@ -203,7 +203,7 @@ void CrawlEngine::startFirstRequest()
     const Dispatcher::Work work{1, true, start.toText(), start.address, 1};
     m_dispatcher.slot(1).countdown = settings().timeout;
     m_dispatcher.setStartAddress(work.address);
-    database().TinyTableR.append({work.address, work.text, 1, 1, QString()});
+    database().rememberRunning(work.address, work.text, 1, true);
     // In the file at once: a search killed before its first page is done
     // can still be continued.
     m_pipeline->commit();
@@ -532,13 +532,13 @@ void CrawlEngine::finishSequence()
     m_search.releaseRun();
     if (state().replacing && !m_stopping) {
         // The pass saved nothing: the pictures it would have replaced are still the search's.
-        state().pictureRows = db.TinyTableV1.recordCount();
+        state().pictureRows = db.pictureCount();
         m_host.searchOpened();
         m_host.showWarning(QStringLiteral("No big picture was saved; the search keeps its %1 pictures.")
                                .arg(state().pictureRows));
     }
     m_host.setCommandGroup(CommandGroup::BigPictures,
-                           (mode == ModeThumbnails || state().replacing) && db.TinyTableV1.first());
+                           (mode == ModeThumbnails || state().replacing) && db.hasPictures());
     m_host.setCommandGroup(CommandGroup::Continue, m_stopping);
     state().thumbnailLink = true;
     showCounters();

@@ -9,6 +9,7 @@
 #include "html/pagescanner.h"
 #include "html/urlinfo.h"
 #include "store/searchdatabase.h"
+#include "store/searchtransaction.h"
 
 #include <QCoreApplication>
 
@@ -53,7 +54,7 @@ void LinkQueue::admit(const QString &text, int level)
     RunCounters &c = m_tally.counters();
     // The lookups and the append share one transaction, ended before the
     // yield: one lock round per link instead of one per statement.
-    m_db.database().begin();
+    SearchTransaction transaction(m_db);
     Refusal refusal = Refusal::None;
     switch (admitLink(info, m_rules, *this, &refusal)) {
     case Admission::QueuePicture:
@@ -78,7 +79,7 @@ void LinkQueue::admit(const QString &text, int level)
         m_tally.linkRefused(info, refusal);
         break;
     }
-    m_db.database().commit();
+    transaction.commit();
 }
 
 void LinkQueue::yieldToEventLoop()

@@ -77,8 +77,7 @@ void RunLookups::loadQueued()
         return;
     m_queued.clear();
     const auto take = [this](const QString &url) { m_queued.insert(url); };
-    m_db.forEachUrl(QStringLiteral("T_Listbox1"), take);
-    m_db.forEachUrl(QStringLiteral("T_Listbox7"), take);
+    m_db.forEachQueuedUrl(take);
     m_queuedLoaded = true;
 }
 
@@ -87,7 +86,7 @@ void RunLookups::loadVisited()
     if (m_visitedLoaded)
         return;
     m_visited.clear();
-    m_db.forEachUrl(QStringLiteral("T_Listbox9"), [this](const QString &url) { m_visited.insert(url); });
+    m_db.forEachVisitedUrl([this](const QString &url) { m_visited.insert(url); });
     m_visitedLoaded = true;
 }
 

@@ -131,8 +131,8 @@ void RunTally::countFromTables(bool replacing)
 {
     SearchDatabase &db = m_search.database();
     RunCounters &c = counters();
-    c.pagesPending = db.TinyTable1.recordCount();
-    c.picturesPending = db.TinyTable7.recordCount();
-    c.picturesSaved = replacing ? 0 : db.TinyTableV1.recordCount();
+    c.pagesPending = db.pagesPending();
+    c.picturesPending = db.picturesPending();
+    c.picturesSaved = replacing ? 0 : db.pictureCount();
     c.picturesFailed = failedPictureCount(db);
 }

@@ -10,14 +10,14 @@ SavePipeline::SavePipeline(SearchDatabase &db, const QString &folder, const QStr
 {
     m_timer.setInterval(CommitIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SavePipeline::commit);
-    m_db.database().setBatching(true);
+    m_db.setBatching(true);
     m_timer.start();
 }
 
 SavePipeline::~SavePipeline()
 {
     m_worker.reset();
-    m_db.database().setBatching(false);
+    m_db.setBatching(false);
 }
 
 void SavePipeline::replaceOnFirstPicture(std::function<void(const QString &file)> removeFile)
@@ -86,7 +86,7 @@ bool SavePipeline::commit()
 {
     if (m_failed)
         return false;
-    if (!m_db.database().flushBatch()) {
+    if (!m_db.flushBatch()) {
         m_failed = true;
         m_timer.stop();
         // The replaced pictures' rows are back, so their files stay.
@@ -107,7 +107,7 @@ bool SavePipeline::commit()
         return false;
     }
     // A nested transaction kept the batch open: its rows are not in yet.
-    if (m_db.database().hasOpenBatch())
+    if (m_db.hasOpenBatch())
         return true;
     m_replacedInBatch = false;
     if (!m_replacedFiles.isEmpty()) {
@@ -148,8 +148,8 @@ bool SavePipeline::settle()
     commit();
     m_worker->finish();
     m_timer.stop();
-    const bool ok = !m_failed && m_db.database().flushBatch();
-    m_db.database().setBatching(false);
+    const bool ok = !m_failed && m_db.flushBatch();
+    m_db.setBatching(false);
     return ok;
 }
 

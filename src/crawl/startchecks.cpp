@@ -104,7 +104,7 @@ bool StartChecks::checkBigPass(bool keywordSearch)
     const SearchHistory &history = m_search.history();
     bool ticked = false;
     if (db.isOpen() && history.selected() >= 0 && history.selected() == m_search.node())
-        ticked = db.TinyTableV1.findFirst(QStringLiteral("Checked"), 1);
+        ticked = db.hasTickedPicture();
     if (!ticked) {
         m_host.showWarning(StartText::MustSelectThumbnails);
         return false;

@@ -166,7 +166,7 @@ void CurrentSearch::restoreRecord(const SearchInformation &info)
     m_state.thumbnailLink = info.thumbnailLink;
     m_state.replacing = info.replacing;
     m_state.name = info.name.isEmpty() ? m_history.entry(m_history.current()).name : info.name;
-    m_state.pictureRows = m_db.TinyTableV1.recordCount();
+    m_state.pictureRows = m_db.pictureCount();
     m_display.searchOpened();
     showCounters();
     refreshDisplay();
@@ -178,7 +178,7 @@ void CurrentSearch::refreshDisplay()
 {
     m_display.substringsChanged();
     m_display.setCheckBoxMode(m_state.mode == 1);
-    m_display.setCommandGroup(CommandGroup::BigPictures, m_db.isOpen() && m_db.TinyTable2.first());
+    m_display.setCommandGroup(CommandGroup::BigPictures, m_db.isOpen() && m_db.hasLinkRows());
     m_display.setCommandGroup(CommandGroup::Continue, m_db.isOpen() && m_db.hasWork());
     m_state.name = m_state.name.trimmed();
     showCaption();
@@ -230,10 +230,10 @@ bool CurrentSearch::writeRecord(bool wait)
     info.name = m_state.name;
     info.replacing = m_state.replacing;
     if (!wait)
-        m_db.database().setLockWait(0);
+        m_db.setLockWait(0);
     const bool ok = m_db.writeSearchInformation(info.toText());
     if (!wait)
-        m_db.database().setLockWait(TinyDatabase::DefaultLockWaitMs);
+        m_db.setLockWait(TinyDatabase::DefaultLockWaitMs);
     return ok;
 }
 
@@ -269,14 +269,13 @@ bool CurrentSearch::deleteSelected(bool byDrop)
     if (&db == &other && QFile::exists(file))
         other.open(file);
     // Nothing goes before the user has seen what will go.
-    const SearchDeletion answer = m_display.askDeleteSearch(
-        name, db.isOpen() ? db.TinyTableV1.recordCount() : 0, m_settings.isdeletepic);
+    const SearchDeletion answer =
+        m_display.askDeleteSearch(name, db.isOpen() ? db.pictureCount() : 0, m_settings.isdeletepic);
     if (answer == SearchDeletion::Cancel)
         return false;
     if (answer == SearchDeletion::WithPictures && db.isOpen()) {
         // Every picture of the search, not only those of the page on show.
-        for (bool row = db.TinyTableV1.first(); row; row = db.TinyTableV1.next())
-            removePicture(PictureRow::fromTable(db.TinyTableV1).path());
+        db.forEachPicture([this](const PictureRow &row) { removePicture(row.path()); });
     }
     other.close();
     if (m_db.path() == file)

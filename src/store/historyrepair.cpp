@@ -94,7 +94,7 @@ int repairHistory(SearchHistory &history, const QString &searchFolder)
                 continue;
             }
             info = SearchInformation::fromText(db.readSearchInformation());
-            gathered = db.TinyTableV1.first() || db.TinyTable9.first();
+            gathered = db.hasPictures() || db.hasVisitedPages();
             if (info.readable && missing.contains(info.name)) {
                 // Renamed on the disk, killed before the history followed.
                 const QString oldName = info.name;

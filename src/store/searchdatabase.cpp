@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 QVariantList PictureRow::values() const
 {
@@ -78,8 +79,8 @@ struct SearchDatabase::Statements
 
 SearchDatabase::SearchDatabase() : m_sql(std::make_unique<Statements>(m_db))
 {
-    for (TinyTable *t : {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1,
-                         &TinyTableR, &TinyTableF})
+    for (TinyTable *t : {&m_searchInformation, &m_pageQueue, &m_pictureQueue, &m_visitedPages, &m_linkRows,
+                         &m_pictureRows, &m_running, &m_failed})
         t->setDatabase(&m_db);
 }
 
@@ -90,8 +91,8 @@ SearchDatabase::~SearchDatabase()
 
 void SearchDatabase::close()
 {
-    for (TinyTable *t : {&TinyTableS, &TinyTable1, &TinyTable7, &TinyTable9, &TinyTable2, &TinyTableV1,
-                         &TinyTableR, &TinyTableF})
+    for (TinyTable *t : {&m_searchInformation, &m_pageQueue, &m_pictureQueue, &m_visitedPages, &m_linkRows,
+                         &m_pictureRows, &m_running, &m_failed})
         t->close();
     // Every statement goes before the connection, or it would linger on the
     // file, which a rename may just have given another name.
@@ -207,13 +208,13 @@ bool SearchDatabase::bindTables()
             return false;
         }
     }
-    const bool ok =
-        TinyTable1.open(QStringLiteral("T_Listbox1"), QStringLiteral("Url")) &&
-        TinyTableS.open(QStringLiteral("T_Listboxs")) &&
-        TinyTable7.open(QStringLiteral("T_Listbox7"), QStringLiteral("Url")) &&
-        TinyTable9.open(QStringLiteral("T_Listbox9"), QStringLiteral("Url")) &&
-        TinyTable2.open(QStringLiteral("T_Listbox2")) && TinyTableV1.open(QStringLiteral("T_Listview1")) &&
-        TinyTableR.open(QStringLiteral("T_Running")) && TinyTableF.open(QStringLiteral("T_Failed"));
+    const bool ok = m_pageQueue.open(QStringLiteral("T_Listbox1"), QStringLiteral("Url")) &&
+                    m_searchInformation.open(QStringLiteral("T_Listboxs")) &&
+                    m_pictureQueue.open(QStringLiteral("T_Listbox7"), QStringLiteral("Url")) &&
+                    m_visitedPages.open(QStringLiteral("T_Listbox9"), QStringLiteral("Url")) &&
+                    m_linkRows.open(QStringLiteral("T_Listbox2")) &&
+                    m_pictureRows.open(QStringLiteral("T_Listview1")) &&
+                    m_running.open(QStringLiteral("T_Running")) && m_failed.open(QStringLiteral("T_Failed"));
     if (!ok)
         close();
     return ok;
@@ -227,32 +228,243 @@ bool SearchDatabase::writeSearchInformation(const QString &text)
         m_db.commit();
         return false;
     }
-    if (TinyTableS.first())
-        TinyTableS.deleteCurrent();
-    const bool ok = TinyTableS.append({text});
+    if (m_searchInformation.first())
+        m_searchInformation.deleteCurrent();
+    const bool ok = m_searchInformation.append({text});
     return m_db.commit() && ok;
 }
 
 QString SearchDatabase::readSearchInformation()
 {
-    if (!TinyTableS.first())
+    if (!m_searchInformation.first())
         return {};
-    return TinyTableS.fieldText(QStringLiteral("infos"));
+    return m_searchInformation.fieldText(QStringLiteral("infos"));
 }
 
 QStringList SearchDatabase::picturePaths()
 {
     QStringList paths;
-    for (bool row = TinyTableV1.first(); row; row = TinyTableV1.next())
-        paths << PictureRow::fromTable(TinyTableV1).path();
+    for (bool row = m_pictureRows.first(); row; row = m_pictureRows.next())
+        paths << PictureRow::fromTable(m_pictureRows).path();
     return paths;
 }
 
 bool SearchDatabase::removeAllPictures()
 {
     m_db.begin();
-    const bool ok = TinyTableV1.empty() && TinyTable2.empty();
+    const bool ok = m_pictureRows.empty() && m_linkRows.empty();
     return m_db.commit() && ok;
+}
+
+int SearchDatabase::pagesPending()
+{
+    return m_pageQueue.recordCount();
+}
+
+int SearchDatabase::picturesPending()
+{
+    return m_pictureQueue.recordCount();
+}
+
+int SearchDatabase::pictureCount()
+{
+    return m_pictureRows.recordCount();
+}
+
+bool SearchDatabase::hasPictures()
+{
+    return m_pictureRows.first();
+}
+
+bool SearchDatabase::hasLinkRows()
+{
+    return m_linkRows.first();
+}
+
+bool SearchDatabase::hasVisitedPages()
+{
+    return m_visitedPages.first();
+}
+
+bool SearchDatabase::hasTickedPicture()
+{
+    return m_pictureRows.findFirst(QStringLiteral("Checked"), 1);
+}
+
+void SearchDatabase::forEachPicture(const std::function<void(const PictureRow &)> &take)
+{
+    TinyTable rows(&m_db);
+    if (!rows.open(QStringLiteral("T_Listview1")))
+        return;
+    for (bool row = rows.first(); row; row = rows.next())
+        take(PictureRow::fromTable(rows));
+}
+
+void SearchDatabase::forEachPictureWithLink(
+    const std::function<void(const PictureRow &, const QString &)> &take)
+{
+    TinyTable rows(&m_db);
+    TinyTable links(&m_db);
+    if (!rows.open(QStringLiteral("T_Listview1")) || !links.open(QStringLiteral("T_Listbox2")))
+        return;
+    bool hasPicture = rows.first();
+    bool hasLink = links.first();
+    while (hasPicture && hasLink) {
+        take(PictureRow::fromTable(rows), links.fieldText(QStringLiteral("UrlRef")));
+        hasPicture = rows.next();
+        hasLink = links.next();
+    }
+}
+
+bool SearchDatabase::setTicks(const std::function<std::optional<bool>(const PictureRow &)> &choose)
+{
+    if (!isOpen())
+        return false;
+    TinyTable rows(&m_db);
+    if (!rows.open(QStringLiteral("T_Listview1")))
+        return false;
+    m_db.beginWrite();
+    bool ok = true;
+    for (bool more = rows.first(); more; more = rows.next()) {
+        const std::optional<bool> ticked = choose(PictureRow::fromTable(rows));
+        if (ticked)
+            ok = rows.setField(QStringLiteral("Checked"), *ticked ? 1 : 0) && ok;
+    }
+    return m_db.commit() && ok;
+}
+
+bool SearchDatabase::openPictureRows(TinyTable &rows, const PictureOrder &order)
+{
+    rows.setDatabase(&m_db);
+    return rows.open(QStringLiteral("T_Listview1"), order.field());
+}
+
+namespace {
+
+// The cursor on the row at the position of the order.
+bool seek(TinyTable &rows, const PictureOrder &order, int position)
+{
+    // The descending order is the ascending one read backwards.
+    if (order.descending)
+        position = rows.recordCount() - 1 - position;
+    if (position < 0 || !rows.first())
+        return false;
+    for (int i = 0; i < position; ++i) {
+        if (!rows.next())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<PictureRow> SearchDatabase::pictureRows(const PictureOrder &order, int from, int count)
+{
+    QList<PictureRow> out;
+    TinyTable rows;
+    if (count <= 0 || from < 0 || !openPictureRows(rows, order))
+        return out;
+    const int n = rows.recordCount();
+    count = std::min(count, n - from);
+    if (count <= 0)
+        return out;
+    const int start = order.descending ? n - from - count : from;
+    if (!rows.first())
+        return out;
+    for (int i = 0; i < start; ++i) {
+        if (!rows.next())
+            return out;
+    }
+    for (int i = 0; i < count && !rows.eof(); ++i) {
+        out << PictureRow::fromTable(rows);
+        rows.next();
+    }
+    if (order.descending)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+bool SearchDatabase::setTicked(const PictureOrder &order, int position, bool ticked)
+{
+    TinyTable rows;
+    return openPictureRows(rows, order) && seek(rows, order, position) &&
+           rows.setField(QStringLiteral("Checked"), ticked ? 1 : 0);
+}
+
+bool SearchDatabase::removePictureAt(const PictureOrder &order, int position)
+{
+    TinyTable rows;
+    if (!openPictureRows(rows, order) || !seek(rows, order, position))
+        return false;
+    const qint64 target = rows.rowId();
+    // Its place in saving order is the place of its link row.
+    TinyTable &saved = m_pictureRows;
+    int place = 0;
+    bool found = false;
+    for (bool more = saved.first(); more; more = saved.next(), ++place) {
+        if (saved.rowId() == target) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    m_db.beginWrite();
+    bool ok = saved.deleteCurrent();
+    TinyTable &links = m_linkRows;
+    bool onLink = links.first();
+    for (int i = 0; i < place && onLink; ++i)
+        onLink = links.next();
+    if (ok && onLink)
+        ok = links.deleteCurrent();
+    return m_db.commit() && ok;
+}
+
+bool SearchDatabase::replaceQueues(const QList<QueueEntry> &pictures, const QList<QueueEntry> &pages)
+{
+    m_db.begin();
+    bool ok = m_pageQueue.empty();
+    ok = m_pictureQueue.empty() && ok;
+    ok = m_visitedPages.empty() && ok;
+    ok = m_running.empty() && ok;
+    ok = m_failed.empty() && ok;
+    for (const QueueEntry &picture : pictures)
+        ok = m_pictureQueue.append({picture.url, picture.text}) && ok;
+    for (const QueueEntry &page : pages)
+        ok = m_pageQueue.append({page.url, page.text, page.level}) && ok;
+    return m_db.commit() && ok;
+}
+
+bool SearchDatabase::rememberRunning(const QString &url, const QString &text, int level, bool page)
+{
+    SqlStatement &add = m_sql->addRunning;
+    if (!add.prepare())
+        return false;
+    add.bind(1, url);
+    add.bind(2, text);
+    add.bind(3, qint64(level));
+    add.bind(4, qint64(page ? 1 : 0));
+    return add.run();
+}
+
+void SearchDatabase::setBatching(bool on)
+{
+    m_db.setBatching(on);
+}
+
+bool SearchDatabase::flushBatch()
+{
+    return m_db.flushBatch();
+}
+
+bool SearchDatabase::hasOpenBatch() const
+{
+    return m_db.hasOpenBatch();
+}
+
+void SearchDatabase::setLockWait(int ms)
+{
+    m_db.setLockWait(ms);
 }
 
 bool SearchDatabase::appendPicture(const PictureRow &row, const QString &linkText)
@@ -376,20 +588,20 @@ int SearchDatabase::requeueRunning()
 {
     int count = 0;
     m_db.begin();
-    for (bool row = TinyTableR.first(); row; row = TinyTableR.first()) {
-        const QString url = TinyTableR.fieldText(QStringLiteral("Url"));
-        const QString text = TinyTableR.fieldText(QStringLiteral("Str"));
-        const QString file = TinyTableR.fieldText(QStringLiteral("File"));
+    for (bool row = m_running.first(); row; row = m_running.first()) {
+        const QString url = m_running.fieldText(QStringLiteral("Url"));
+        const QString text = m_running.fieldText(QStringLiteral("Str"));
+        const QString file = m_running.fieldText(QStringLiteral("File"));
         // Only searches stopped by earlier versions name a file here (now a
         // picture is written under a temporary name instead). Only the file
         // of a picture that never got its row goes: a name that a row holds
         // belongs to a saved picture, whatever the running row says.
         if (!file.isEmpty() && !namesPictureFile(file))
             QFile::remove(file);
-        const bool ok = TinyTableR.fieldInt(QStringLiteral("Kind")) == 1
-                            ? TinyTable1.append({url, text, TinyTableR.fieldInt(QStringLiteral("Level"))})
-                            : TinyTable7.append({url, text});
-        if (!TinyTableR.deleteCurrent() || !ok)
+        const bool ok = m_running.fieldInt(QStringLiteral("Kind")) == 1
+                            ? m_pageQueue.append({url, text, m_running.fieldInt(QStringLiteral("Level"))})
+                            : m_pictureQueue.append({url, text});
+        if (!m_running.deleteCurrent() || !ok)
             break;
         ++count;
     }
@@ -401,13 +613,13 @@ bool SearchDatabase::namesPictureFile(const QString &filePath)
 {
     // Split as the saver joined them: DiskDirectory ends with "/".
     const qsizetype slash = filePath.lastIndexOf(u'/');
-    return TinyTableV1.contains(QStringLiteral("PictureName"), filePath.mid(slash + 1),
-                                QStringLiteral("DiskDirectory"), filePath.left(slash + 1));
+    return m_pictureRows.contains(QStringLiteral("PictureName"), filePath.mid(slash + 1),
+                                  QStringLiteral("DiskDirectory"), filePath.left(slash + 1));
 }
 
 bool SearchDatabase::hasWork()
 {
-    return TinyTable7.first() || TinyTable1.first() || TinyTableR.first();
+    return m_pictureQueue.first() || m_pageQueue.first() || m_running.first();
 }
 
 QString SearchDatabase::runToken()
@@ -427,8 +639,8 @@ QString SearchDatabase::runToken()
 
 bool SearchDatabase::hasPictureNamed(const QString &diskDirectory, const QString &pictureName)
 {
-    return TinyTableV1.contains(QStringLiteral("PictureName"), pictureName, QStringLiteral("DiskDirectory"),
-                                diskDirectory);
+    return m_pictureRows.contains(QStringLiteral("PictureName"), pictureName, QStringLiteral("DiskDirectory"),
+                                  diskDirectory);
 }
 
 bool SearchDatabase::renamePicture(const QString &diskDirectory, const QString &oldName,
@@ -449,10 +661,10 @@ bool SearchDatabase::renamePicture(const QString &diskDirectory, const QString &
 void SearchDatabase::recordFailure(const QString &address, const QString &reason, bool replace)
 {
     m_db.begin();
-    if (!TinyTableF.findFirst(QStringLiteral("Url"), address))
-        TinyTableF.append({address, reason});
-    else if (replace && TinyTableF.fieldText(QStringLiteral("Reason")) != reason)
-        TinyTableF.setField(QStringLiteral("Reason"), reason);
+    if (!m_failed.findFirst(QStringLiteral("Url"), address))
+        m_failed.append({address, reason});
+    else if (replace && m_failed.fieldText(QStringLiteral("Reason")) != reason)
+        m_failed.setField(QStringLiteral("Reason"), reason);
     m_db.commit();
 }
 
@@ -532,14 +744,24 @@ bool SearchDatabase::isSavedAddress(const QString &address)
     return hasRow(m_sql->hasSaved, addressFolder(address), &name);
 }
 
-void SearchDatabase::forEachUrl(const QString &table, const std::function<void(const QString &)> &take)
+void SearchDatabase::forEachUrl(const char *sql, const std::function<void(const QString &)> &take)
 {
-    const QByteArray sql = "SELECT Url FROM \"" + table.toUtf8() + '"';
-    SqlStatement rows(m_db, sql.constData());
+    SqlStatement rows(m_db, sql);
     if (rows.prepare()) {
         while (rows.next())
             take(rows.text(0));
     }
+}
+
+void SearchDatabase::forEachQueuedUrl(const std::function<void(const QString &)> &take)
+{
+    forEachUrl("SELECT Url FROM \"T_Listbox1\"", take);
+    forEachUrl("SELECT Url FROM \"T_Listbox7\"", take);
+}
+
+void SearchDatabase::forEachVisitedUrl(const std::function<void(const QString &)> &take)
+{
+    forEachUrl("SELECT Url FROM \"T_Listbox9\"", take);
 }
 
 void SearchDatabase::forEachSavedPictureKey(const std::function<void(const QString &)> &take)
@@ -549,16 +771,4 @@ void SearchDatabase::forEachSavedPictureKey(const std::function<void(const QStri
         while (rows.next())
             take(savedPictureKey(rows.text(0), rows.text(1)));
     }
-}
-
-QSet<QString> SearchDatabase::urls(const QString &table)
-{
-    QSet<QString> out;
-    const QByteArray sql = "SELECT Url FROM \"" + table.toUtf8() + '"';
-    SqlStatement rows(m_db, sql.constData());
-    if (rows.prepare()) {
-        while (rows.next())
-            out.insert(rows.text(0));
-    }
-    return out;
 }

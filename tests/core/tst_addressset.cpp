@@ -3,6 +3,7 @@
 #include "crawl/addressset.h"
 #include "crawl/runlookups.h"
 #include "store/searchdatabase.h"
+#include "store/searchtransaction.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +36,7 @@ private Q_SLOTS:
         QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
         RunLookups lookups(db);
         QVERIFY(!lookups.isQueued(QStringLiteral("http://a.test/0")));
-        db.database().begin();
+        SearchTransaction transaction(db);
         for (int i = 0; i < AddressSet::Limit + 50; ++i) {
             const QString url = QStringLiteral("http://a.test/%1").arg(i);
             QVERIFY(db.queuePage(url, url, 2));
@@ -43,7 +44,7 @@ private Q_SLOTS:
         }
         QVERIFY(db.queuePicture(QStringLiteral("http://a.test/pic.jpg"), QStringLiteral("x")));
         lookups.queued(QStringLiteral("http://a.test/pic.jpg"));
-        db.database().commit();
+        QVERIFY(transaction.commit());
         QVERIFY(lookups.isQueued(QStringLiteral("http://a.test/3")));
         QVERIFY(lookups.isQueued(QStringLiteral("http://a.test/%1").arg(AddressSet::Limit + 20)));
         QVERIFY(lookups.isQueued(QStringLiteral("http://a.test/pic.jpg")));

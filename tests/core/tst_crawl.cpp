@@ -3,6 +3,7 @@
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
+#include "support/searchtables.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
 
@@ -58,11 +59,11 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(h.folders.search + QStringLiteral("GalleryHome.dat")));
         QVERIFY(!QFile::exists(h.folders.search + QStringLiteral("None.dat")));
         SearchDatabase &db = h.engine->database();
-        QCOMPARE(db.TinyTable1.recordCount(), 0);
-        QCOMPARE(db.TinyTable7.recordCount(), 0);
-        QCOMPARE(db.TinyTableR.recordCount(), 0);
-        QCOMPARE(db.TinyTable2.recordCount(), db.TinyTableV1.recordCount());
-        QStringList visited = h.column(db.TinyTable9, QStringLiteral("Url"));
+        QCOMPARE(db.pagesPending(), 0);
+        QCOMPARE(db.picturesPending(), 0);
+        QCOMPARE(SearchTables(db).running().recordCount(), 0);
+        QCOMPARE(SearchTables(db).linkRows().recordCount(), db.pictureCount());
+        QStringList visited = h.column(SearchTables(db).visitedPages(), QStringLiteral("Url"));
         visited.removeDuplicates();
         QStringList expectedPages = m_depth.pageUrls(maxLevel);
         expectedPages.removeOne(m_depth.start); // the start page is not recorded as visited
@@ -76,8 +77,7 @@ private Q_SLOTS:
 
         // Every file is on disk as received, and every row names its own file.
         QSet<QString> files;
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        for (const PictureRow &row : picturesOf(db)) {
             QVERIFY2(QFile::exists(row.path()), qPrintable(row.path()));
             QCOMPARE(QFileInfo(row.path()).size(), qint64(row.Size));
             QVERIFY(!files.contains(row.path()));
@@ -97,8 +97,7 @@ private Q_SLOTS:
         h.settings.size = 7;
         h.settings.width = 30;
         QVERIFY(h.run([&]() { return h.engine->getThumbnails(m_thumbs.start); }));
-        const QStringList saved =
-            h.engine->database().TinyTableV1.recordCount() ? h.savedAddresses() : QStringList();
+        const QStringList saved = h.engine->database().pictureCount() ? h.savedAddresses() : QStringList();
         for (const QString &thumb : m_thumbs.thumbnails())
             QVERIFY2(saved.contains(thumb), qPrintable(thumb));
         for (const QString &big : m_thumbs.bigPictures())
@@ -106,12 +105,8 @@ private Q_SLOTS:
         // Each thumbnail's link row leads to its big picture (or the page showing it).
         SearchDatabase &db = h.engine->database();
         QHash<QString, QString> links;
-        bool link = db.TinyTable2.first();
-        for (bool ok = db.TinyTableV1.first(); ok && link;
-             ok = db.TinyTableV1.next(), link = db.TinyTable2.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
-            links.insert(row.WebDirectory + row.OriginalName,
-                         urlinfo::fromText(db.TinyTable2.fieldText(QStringLiteral("UrlRef"))).address);
+        for (const auto &[row, link] : picturesWithLinksOf(db)) {
+            links.insert(row.WebDirectory + row.OriginalName, urlinfo::fromText(link).address);
             QVERIFY(row.Size <= 10 * 1024);
         }
         for (const auto &e : m_thumbs.entries)
@@ -151,7 +146,7 @@ private Q_SLOTS:
         // Nothing that failed left a file behind.
         QDir folder(h.engine->pictureFolder());
         QCOMPARE(folder.entryList(QDir::Files).size(), expected.size());
-        QCOMPARE(h.engine->database().TinyTableR.recordCount(), 0);
+        QCOMPARE(SearchTables(h.engine->database()).running().recordCount(), 0);
     }
 
     void silentServersTimeOut()
@@ -202,7 +197,8 @@ private Q_SLOTS:
         h.settings.save_mode = 0;
         QVERIFY(h.run([&]() { return h.engine->getAnyPicture(server.url(QStringLiteral("/index.html"))); }));
         QCOMPARE(h.engine->counters().picturesSaved, 4);
-        QStringList names = h.column(h.engine->database().TinyTableV1, QStringLiteral("PictureName"));
+        QStringList names =
+            h.column(SearchTables(h.engine->database()).pictureRows(), QStringLiteral("PictureName"));
         names.sort();
         QCOMPARE(names, (QStringList{"anim.gif", "picture.jpg", "rose(2).jpg", "rose.jpg"}));
         // Bytes are written as received: the animation keeps both frames.
@@ -417,14 +413,14 @@ private Q_SLOTS:
         h.settings.searchhisnum = 2;
         QVERIFY(h.run([&]() { return h.engine->getAnyPicture(m_frames.start); }));
         // Mark the first search's database to see that it goes.
-        QVERIFY(h.engine->database().TinyTable9.append({QStringLiteral("marker")}));
+        QVERIFY(h.engine->database().visitPage(QStringLiteral("marker")));
         for (int i = 0; i < 2; ++i)
             QVERIFY(h.run([&]() { return h.engine->getAnyPicture(m_frames.start); }));
         // The oldest search went when the third came; its name was free again.
         QCOMPARE(h.history.count(), 2);
         QCOMPARE(h.history.entry(0).name, QStringLiteral("Frames(2)"));
         QCOMPARE(h.history.entry(1).name, QStringLiteral("Frames"));
-        QVERIFY(!h.engine->database().TinyTable9.contains(QStringLiteral("Url"), QStringLiteral("marker")));
+        QVERIFY(!h.engine->database().isVisitedUrl(QStringLiteral("marker")));
         QCOMPARE(loadHistoryFile(h.folders.search + QStringLiteral("his.dat"), 18), h.history.entries());
     }
 

@@ -11,6 +11,7 @@
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
 #include "support/proxytestserver.h"
+#include "support/searchtables.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
 
@@ -76,8 +77,7 @@ private Q_SLOTS:
         expected.sort();
         QCOMPARE(h.savedAddresses(), expected);
         SearchDatabase &db = h.engine->database();
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        for (const PictureRow &row : picturesOf(db)) {
             const QString address = row.WebDirectory + row.OriginalName;
             QFile file(row.path());
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(h.history.entry(0).name, name);
         QVERIFY(QFile::exists(h.folders.search + name + QStringLiteral(".dat")));
         QVERIFY(!QFile::exists(h.folders.search + QStringLiteral("None.dat")));
-        QCOMPARE(h.engine->database().TinyTableV1.recordCount(), 1);
+        QCOMPARE(h.engine->database().pictureCount(), 1);
     }
 
     // The second search of a program whose first page has no title is not

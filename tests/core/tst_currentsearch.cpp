@@ -9,6 +9,7 @@
 #include "store/searchlock.h"
 #include "store/searchnaming.h"
 #include "support/crawlharness.h"
+#include "support/searchtables.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,8 +123,7 @@ private Q_SLOTS:
             SearchDatabase db;
             QVERIFY(db.create(path));
             QVERIFY(db.writeSearchInformation(recordWith(0, 3)));
-            QVERIFY(
-                db.TinyTableR.append({QStringLiteral("http://s.test/a.jpg"), QString(), 0, 0, QString()}));
+            QVERIFY(db.rememberRunning(QStringLiteral("http://s.test/a.jpg"), QString(), 0, false));
         }
         QVERIFY(writeSearch(h.search->path(QStringLiteral("Held")), recordWith(0, 0)));
         h.history.add(QStringLiteral("Cut"), stateIcon(0, StateRunning));
@@ -205,8 +205,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(h.search->create(0, &error));
         const QString start = QStringLiteral("http://s.test/");
-        QVERIFY(h.search->database().TinyTableR.append(
-            {start, start + QStringLiteral("|2|0|0|0|*#|"), 1, 1, QString()}));
+        QVERIFY(h.search->database().rememberRunning(start, start + QStringLiteral("|2|0|0|0|*#|"), 1, true));
         const QString title(120, QChar(0x6F22));
         QVERIFY2(h.search->rename(title, &error), qPrintable(error));
         const QString name = h.search->state().name;
@@ -215,8 +214,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(h.search->path(name)));
         QVERIFY(!QFile::exists(h.search->path(QStringLiteral("None"))));
         QCOMPARE(h.history.entry(0).name, name);
-        QVERIFY(h.search->database().TinyTableR.first());
-        QCOMPARE(h.search->database().TinyTableR.fieldText(QStringLiteral("Url")), start);
+        QVERIFY(SearchTables(h.search->database()).running().first());
+        QCOMPARE(SearchTables(h.search->database()).running().fieldText(QStringLiteral("Url")), start);
         QVERIFY((h.search->path(name) + QStringLiteral("-wal")).toUtf8().size() -
                     h.folders.search.toUtf8().size() <=
                 255);

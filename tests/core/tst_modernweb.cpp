@@ -6,6 +6,7 @@
 #include "html/urlinfo.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
+#include "support/searchtables.h"
 #include "support/testimages.h"
 
 #include <QFile>
@@ -70,8 +71,7 @@ private Q_SLOTS:
         // Each picture's row has its own format as its type.
         QHash<QString, int> types;
         SearchDatabase &db = h.engine->database();
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        for (const PictureRow &row : picturesOf(db)) {
             types.insert(row.OriginalName, row.Type);
         }
         QCOMPARE(types.value(QStringLiteral("f2.avif")), int(ClassAvif));
@@ -201,10 +201,8 @@ private Q_SLOTS:
         // Each file: once, byte for byte, with the ending of its format, the
         // stamp (in its mode) before the ending; the row keeps the address.
         const QRegularExpression stamp(QStringLiteral("^_\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d$"));
-        TinyTable &rows = h.engine->database().TinyTableV1;
         int seen = 0;
-        for (bool ok = rows.first(); ok; ok = rows.next()) {
-            const PictureRow row = PictureRow::fromTable(rows);
+        for (const PictureRow &row : picturesOf(h.engine->database())) {
             const QString address = row.WebDirectory + row.OriginalName;
             const auto f = std::find_if(full.cbegin(), full.cend(), [&](const Full &x) {
                 return cdn.url(QString::fromLatin1(x.path)) == address;
@@ -271,11 +269,9 @@ private Q_SLOTS:
                               cdn.url(QStringLiteral("/thumb/5.png")), cdn.url(QStringLiteral("/thumb/6"))}));
         QHash<QString, QString> names;
         SearchDatabase &db = h.engine->database();
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        for (const PictureRow &row : picturesOf(db))
             names.insert(row.WebDirectory + row.OriginalName, row.PictureName);
-            QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
-        }
+        QVERIFY(db.setTicks([](const PictureRow &) { return std::optional<bool>(true); }));
         QVERIFY2(names.value(cdn.url(QStringLiteral("/thumb/4?w=200"))).endsWith(u".png"),
                  qPrintable(names.value(cdn.url(QStringLiteral("/thumb/4?w=200")))));
         QVERIFY2(names.value(cdn.url(QStringLiteral("/thumb/5.png"))).endsWith(u".jpg"),
@@ -285,8 +281,7 @@ private Q_SLOTS:
         const QHash<QString, QByteArray> big = {{cdn.url(QStringLiteral("/full/4")), full4},
                                                 {cdn.url(QStringLiteral("/full/5.png")), full5}};
         int found = 0;
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        for (const PictureRow &row : picturesOf(db)) {
             const QString address = row.WebDirectory + row.OriginalName;
             if (!big.contains(address))
                 continue;

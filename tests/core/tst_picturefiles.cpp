@@ -4,6 +4,7 @@
 #include "html/urlinfo.h"
 #include "store/searchdatabase.h"
 #include "support/picturefixtures.h"
+#include "support/searchtables.h"
 #include "support/testfiles.h"
 #include "support/testimages.h"
 
@@ -304,8 +305,10 @@ private Q_SLOTS:
         QVERIFY(writeAll(folder + QStringLiteral("image.jpg"), "first"));
         QVERIFY(writeAll(folder + QStringLiteral("image(3).jpg"), ""));
         const QString address = QStringLiteral("http://s.test/c/image.jpg");
-        QVERIFY(db.TinyTableR.append({address, QString(), 0, 0, folder + QStringLiteral("image.jpg")}));
-        QVERIFY(db.TinyTableR.append({address, QString(), 0, 0, folder + QStringLiteral("image(3).jpg")}));
+        QVERIFY(SearchTables(db).running().append(
+            {address, QString(), 0, 0, folder + QStringLiteral("image.jpg")}));
+        QVERIFY(SearchTables(db).running().append(
+            {address, QString(), 0, 0, folder + QStringLiteral("image(3).jpg")}));
         QCOMPARE(db.requeueRunning(), 2);
         QCOMPARE(readAll(folder + QStringLiteral("image.jpg")), QByteArray("first"));
         QVERIFY(!QFile::exists(folder + QStringLiteral("image(3).jpg")));

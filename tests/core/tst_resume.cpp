@@ -2,6 +2,7 @@
 #include "store/searchinformation.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
+#include "support/searchtables.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
 
@@ -37,10 +38,8 @@ QStringList pictureRows(const QString &dbPath)
     if (!db.open(dbPath))
         return {QStringLiteral("cannot open")};
     QStringList rows;
-    for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-        const PictureRow r = PictureRow::fromTable(db.TinyTableV1);
+    for (const PictureRow &r : picturesOf(db))
         rows << r.WebDirectory + r.OriginalName + u' ' + r.PictureName + u' ' + QString::number(r.Size);
-    }
     rows.sort();
     return rows;
 }
@@ -95,17 +94,17 @@ private Q_SLOTS:
         // Wait until the start page's links are queued and four pictures are on their way.
         SearchDatabase &db = h.engine->database();
         QTRY_VERIFY_WITH_TIMEOUT(
-            db.isOpen() && db.TinyTableR.recordCount() == 4 && db.TinyTable7.recordCount() > 0, 20000);
-        const int queuedBefore = db.TinyTable7.recordCount() + db.TinyTable1.recordCount();
-        const int runningBefore = db.TinyTableR.recordCount();
+            db.isOpen() && SearchTables(db).running().recordCount() == 4 && db.picturesPending() > 0, 20000);
+        const int queuedBefore = db.picturesPending() + db.pagesPending();
+        const int runningBefore = SearchTables(db).running().recordCount();
         QCOMPARE(runningBefore, 4);
         const RunCounters before = h.engine->counters();
         h.engine->stop();
         m_server.setResponseDelay(0);
         QCOMPARE(finished.size(), 1);
         QVERIFY(h.host.lastStopped);
-        QCOMPARE(db.TinyTable7.recordCount() + db.TinyTable1.recordCount(), queuedBefore + 4);
-        QCOMPARE(db.TinyTableR.recordCount(), 0);
+        QCOMPARE(db.picturesPending() + db.pagesPending(), queuedBefore + 4);
+        QCOMPARE(SearchTables(db).running().recordCount(), 0);
         QCOMPARE(h.engine->counters().picturesPending, before.picturesPending);
         QVERIFY(h.host.group(CommandGroup::Continue));
         QCOMPARE(h.history.entry(h.history.selected()).icon, stateIcon(0, StateStopped));
@@ -139,7 +138,7 @@ private Q_SLOTS:
         h.search->select(-1);
         h.search->select(0);
         QVERIFY(h.run([&]() { return h.engine->continueRun(); }));
-        QCOMPARE(h.engine->counters().picturesSaved, h.engine->database().TinyTableV1.recordCount());
+        QCOMPARE(h.engine->counters().picturesSaved, h.engine->database().pictureCount());
         QCOMPARE(h.engine->counters().picturesFailed, 0);
         QCOMPARE(h.engine->counters().picturesSaved, int(m_big.thumbnails.size() + m_big.bigPictures.size()));
     }
@@ -169,30 +168,33 @@ private Q_SLOTS:
         SearchDatabase &db = h.engine->database();
 
         // Nothing ticked: refused, nothing changes.
-        const int rows = db.TinyTableV1.recordCount();
+        const int rows = db.pictureCount();
         QVERIFY(!h.engine->getBigPictures(h.engine->startAddress()));
         QCOMPARE(h.host.warnings,
                  QStringList{"Must select the thumbnails for downloading big size pictures."});
-        QCOMPARE(db.TinyTableV1.recordCount(), rows);
+        QCOMPARE(db.pictureCount(), rows);
 
         // Tick every thumbnail whose link leads somewhere; remember where.
         QStringList expected;
         QHash<QString, QPair<QByteArray, QString>> thumbFiles; // path -> bytes, address
-        bool link = db.TinyTable2.first();
-        for (bool ok = db.TinyTableV1.first(); ok && link;
-             ok = db.TinyTableV1.next(), link = db.TinyTable2.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        QSet<QString> ticked;
+        for (const PictureRow &row : picturesOf(db)) {
             QFile thumb(row.path());
             QVERIFY(thumb.open(QIODevice::ReadOnly));
             thumbFiles.insert(row.path(), {thumb.readAll(), row.WebDirectory + row.OriginalName});
             for (const auto &e : m_thumbs.entries) {
                 if (e.thumbnail.url != row.WebDirectory + row.OriginalName)
                     continue;
-                QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+                ticked.insert(e.thumbnail.url);
                 if (e.viaPage.isEmpty() || extendedLevel > 0)
                     expected << e.big.url;
             }
         }
+        QVERIFY(db.setTicks([&ticked](const PictureRow &row) -> std::optional<bool> {
+            if (ticked.contains(row.WebDirectory + row.OriginalName))
+                return true;
+            return std::nullopt;
+        }));
         expected.sort();
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
         QCOMPARE(h.engine->mode(), int(CrawlEngine::ModeBig));
@@ -208,10 +210,8 @@ private Q_SLOTS:
         // picture, or the same thumbnail fetched again from a page behind it,
         // which then has a row of its own.
         QSet<QString> refetched;
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        for (const PictureRow &row : picturesOf(db))
             refetched.insert(row.path() + u' ' + row.WebDirectory + row.OriginalName);
-        }
         for (auto it = thumbFiles.cbegin(); it != thumbFiles.cend(); ++it) {
             QFile file(it.key());
             if (file.open(QIODevice::ReadOnly) && file.readAll() == it.value().first)
@@ -240,11 +240,10 @@ private Q_SLOTS:
         CrawlHarness h;
         QVERIFY(h.run([&]() { return h.engine->getThumbnails(server.url(QStringLiteral("/index.html"))); }));
         SearchDatabase &db = h.engine->database();
-        QVERIFY(db.TinyTableV1.first());
-        QCOMPARE(urlinfo::fromText((db.TinyTable2.first(), db.TinyTable2.fieldText(QStringLiteral("UrlRef"))))
-                     .address,
-                 big.mid(1));
-        QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+        const QList<QPair<PictureRow, QString>> thumbnails = picturesWithLinksOf(db);
+        QVERIFY(!thumbnails.isEmpty());
+        QCOMPARE(urlinfo::fromText(thumbnails.first().second).address, big.mid(1));
+        QVERIFY(db.setTicked(PictureOrder(), 0, true));
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
         QCOMPARE(h.savedAddresses(), QStringList{big});
     }
@@ -262,20 +261,24 @@ private Q_SLOTS:
         SearchDatabase &db = h.engine->database();
         QStringList wanted;
         QStringList thumbFiles;
-        bool link = db.TinyTable2.first();
-        for (bool ok = db.TinyTableV1.first(); ok && link;
-             ok = db.TinyTableV1.next(), link = db.TinyTable2.next()) {
-            const PictureRow row = PictureRow::fromTable(db.TinyTableV1);
+        QSet<QString> ticked;
+        for (const PictureRow &row : picturesOf(db)) {
             thumbFiles << row.path();
             for (const auto &e : m_thumbs.entries) {
                 if (e.thumbnail.url == row.WebDirectory + row.OriginalName && !e.viaPage.isEmpty()) {
-                    QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+                    ticked.insert(e.thumbnail.url);
                     wanted << e.big.url;
                 }
             }
         }
+        QVERIFY(db.setTicks([&ticked](const PictureRow &row) -> std::optional<bool> {
+            if (ticked.contains(row.WebDirectory + row.OriginalName))
+                return true;
+            return std::nullopt;
+        }));
         QVERIFY(!wanted.isEmpty());
-        const QStringList rowsBefore = h.column(db.TinyTableV1, QStringLiteral("PictureName"));
+        const QStringList rowsBefore =
+            h.column(SearchTables(db).pictureRows(), QStringLiteral("PictureName"));
 
         h.host.answer = false;
         QVERIFY(!h.engine->getBigPictures(h.engine->startAddress()));
@@ -283,7 +286,7 @@ private Q_SLOTS:
         QVERIFY2(h.host.questions.first().contains(QStringLiteral("Extended Depth")),
                  qPrintable(h.host.questions.first()));
         QVERIFY(h.host.warnings.last().startsWith(QStringLiteral("Nothing was changed")));
-        QCOMPARE(h.column(db.TinyTableV1, QStringLiteral("PictureName")), rowsBefore);
+        QCOMPARE(h.column(SearchTables(db).pictureRows(), QStringLiteral("PictureName")), rowsBefore);
         for (const QString &file : thumbFiles)
             QVERIFY2(QFile::exists(file), qPrintable(file));
         QCOMPARE(h.engine->mode(), int(CrawlEngine::ModeThumbnails));
@@ -319,13 +322,14 @@ private Q_SLOTS:
         h.settings.isdeletethumb = true;
         QVERIFY(h.run([&]() { return h.engine->getThumbnails(server.url(QStringLiteral("/index.html"))); }));
         SearchDatabase &db = h.engine->database();
-        QVERIFY(db.TinyTableV1.first());
-        const QString thumbFile = PictureRow::fromTable(db.TinyTableV1).path();
-        QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+        const QList<PictureRow> thumbnails = picturesOf(db);
+        QVERIFY(!thumbnails.isEmpty());
+        const QString thumbFile = thumbnails.first().path();
+        QVERIFY(db.setTicked(PictureOrder(), 0, true));
 
         // big.jpg answers 404.
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
-        QCOMPARE(db.TinyTableV1.recordCount(), 1);
+        QCOMPARE(db.pictureCount(), 1);
         QVERIFY(QFile::exists(thumbFile));
         const SearchInformation info = SearchInformation::fromText(db.readSearchInformation());
         QCOMPARE(info.searchMode, 2);
@@ -334,8 +338,8 @@ private Q_SLOTS:
 
         pic.body = TestImages::jpegOfSize(30000, 2);
         server.setRoute(QStringLiteral("/big.jpg"), pic);
-        QVERIFY(db.TinyTableV1.first());
-        QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
+        QVERIFY(db.hasPictures());
+        QVERIFY(db.setTicked(PictureOrder(), 0, true));
         QVERIFY(h.run([&]() { return h.engine->getBigPictures(h.engine->startAddress()); }));
         QCOMPARE(h.savedAddresses(), QStringList{server.url(QStringLiteral("/big.jpg"))});
         QVERIFY(!QFile::exists(thumbFile));
@@ -581,8 +585,7 @@ private Q_SLOTS:
         for (const QString &name : searches) {
             SearchDatabase db;
             QVERIFY(db.open(env.searchFolder() + name + QStringLiteral(".dat")));
-            for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-                const PictureRow r = PictureRow::fromTable(db.TinyTableV1);
+            for (const PictureRow &r : picturesOf(db)) {
                 const QString site = QUrl(r.WebDirectory).path().section(u'/', 1, 1);
                 const QString number =
                     QString::number(r.OriginalName.section(u'-', 1, 1).section(u'.', 0, 0).toInt());

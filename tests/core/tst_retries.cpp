@@ -5,6 +5,7 @@
 #include "crawl/hostwaits.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
+#include "support/searchtables.h"
 #include "support/testimages.h"
 
 #include <QElapsedTimer>
@@ -176,7 +177,7 @@ private Q_SLOTS:
         h.engine->stop();
         QVERIFY(!h.engine->isRunning());
         QCOMPARE(h.engine->counters().picturesPending, 1);
-        QCOMPARE(h.column(h.engine->database().TinyTable7, QStringLiteral("Url")),
+        QCOMPARE(h.column(SearchTables(h.engine->database()).pictureQueue(), QStringLiteral("Url")),
                  QStringList{m_server.url(QStringLiteral("/s/b.png"))});
         QVERIFY(h.run([&]() { return h.engine->continueRun(); }));
         QCOMPARE(h.engine->counters().picturesSaved, 2);

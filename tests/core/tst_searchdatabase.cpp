@@ -1,11 +1,42 @@
 #include "settings/settings.h"
 #include "store/searchdatabase.h"
 #include "store/searchinformation.h"
+#include "store/searchtransaction.h"
+#include "support/searchtables.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+
+namespace {
+
+// Four picture rows in saving order c, a, b, d, each with its link row
+// "link-<name>"; b and d have the same size, so saving order decides.
+bool addFourPictures(SearchDatabase &db)
+{
+    const QList<QPair<const char *, int>> rows = {{"c.jpg", 30}, {"a.jpg", 10}, {"b.jpg", 20}, {"d.jpg", 20}};
+    for (const auto &[name, size] : rows) {
+        PictureRow row;
+        row.OriginalName = QString::fromLatin1(name);
+        row.WebDirectory = QStringLiteral("http://h/");
+        row.PictureName = row.OriginalName;
+        row.Size = size;
+        if (!db.appendPicture(row, QStringLiteral("link-") + row.OriginalName))
+            return false;
+    }
+    return true;
+}
+
+QStringList namesOf(const QList<PictureRow> &rows)
+{
+    QStringList names;
+    for (const PictureRow &row : rows)
+        names << row.OriginalName;
+    return names;
+}
+
+} // namespace
 
 class TestSearchDatabase : public QObject
 {
@@ -21,7 +52,8 @@ private Q_SLOTS:
         }
         SearchDatabase db;
         QVERIFY(db.open(path));
-        TinyDatabase &t = db.database();
+        SearchTables tables(db);
+        TinyDatabase &t = tables.database();
         // The six tables of a search, the work handed out but not yet done,
         // and why addresses were not saved.
         QCOMPARE(t.tableNames(), (QStringList{"T_Listboxs", "T_Listbox1", "T_Listbox7", "T_Listbox9",
@@ -62,8 +94,8 @@ private Q_SLOTS:
             {"Listview1_WidthIndex", "Width"},
         };
         QCOMPARE(indexes, expected);
-        for (TinyTable *table : {&db.TinyTableS, &db.TinyTable1, &db.TinyTable7, &db.TinyTable9,
-                                 &db.TinyTable2, &db.TinyTableV1})
+        for (TinyTable *table : {&tables.searchInformation(), &tables.pageQueue(), &tables.pictureQueue(),
+                                 &tables.visitedPages(), &tables.linkRows(), &tables.pictureRows()})
             QCOMPARE(table->recordCount(), 0);
         QFile file(path);
         QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -76,8 +108,9 @@ private Q_SLOTS:
         {
             SearchDatabase db;
             QVERIFY(db.create(path));
+            SearchTables tables(db);
             for (const char *url : {"http://h/c.jpg", "http://h/a.jpg", "http://h/b.jpg"}) {
-                QVERIFY(db.TinyTable7.append({QString::fromLatin1(url), QStringLiteral("x")}));
+                QVERIFY(tables.pictureQueue().append({QString::fromLatin1(url), QStringLiteral("x")}));
                 PictureRow row;
                 row.OriginalName = QString::fromLatin1(url).mid(9);
                 QVERIFY(db.appendPicture(row, QString::fromLatin1(url)));
@@ -85,44 +118,47 @@ private Q_SLOTS:
             // A text longer than its nominal size is kept whole.
             const QString longUrl =
                 QStringLiteral("http://h/") + QString(1000, u'x') + QStringLiteral(".jpg");
-            QVERIFY(db.TinyTable1.append({longUrl, longUrl, 3}));
+            QVERIFY(tables.pageQueue().append({longUrl, longUrl, 3}));
         }
         SearchDatabase db;
         QVERIFY(db.open(path));
+        SearchTables tables(db);
         QStringList byIndex;
-        for (bool ok = db.TinyTable7.first(); ok; ok = db.TinyTable7.next())
-            byIndex << db.TinyTable7.fieldText(QStringLiteral("Url"));
+        for (bool ok = tables.pictureQueue().first(); ok; ok = tables.pictureQueue().next())
+            byIndex << tables.pictureQueue().fieldText(QStringLiteral("Url"));
         QCOMPARE(byIndex, (QStringList{"http://h/a.jpg", "http://h/b.jpg", "http://h/c.jpg"}));
         QStringList stored;
         QStringList links;
-        bool link = db.TinyTable2.first();
-        for (bool ok = db.TinyTableV1.first(); ok; ok = db.TinyTableV1.next()) {
-            stored << db.TinyTableV1.fieldText(QStringLiteral("OriginalName"));
+        bool link = tables.linkRows().first();
+        for (bool ok = tables.pictureRows().first(); ok; ok = tables.pictureRows().next()) {
+            stored << tables.pictureRows().fieldText(QStringLiteral("OriginalName"));
             QVERIFY(link);
-            links << db.TinyTable2.fieldText(QStringLiteral("UrlRef"));
-            link = db.TinyTable2.next();
+            links << tables.linkRows().fieldText(QStringLiteral("UrlRef"));
+            link = tables.linkRows().next();
         }
         QCOMPARE(stored, (QStringList{"c.jpg", "a.jpg", "b.jpg"}));
         QCOMPARE(links, (QStringList{"http://h/c.jpg", "http://h/a.jpg", "http://h/b.jpg"}));
-        QVERIFY(db.TinyTable1.first());
-        QCOMPARE(db.TinyTable1.fieldText(QStringLiteral("Url")).size(), 1013);
-        QCOMPARE(db.TinyTable1.fieldInt(QStringLiteral("Level")), 3);
+        QVERIFY(tables.pageQueue().first());
+        QCOMPARE(tables.pageQueue().fieldText(QStringLiteral("Url")).size(), 1013);
+        QCOMPARE(tables.pageQueue().fieldInt(QStringLiteral("Level")), 3);
 
         // Deleting the current row moves on to the next in order; lookups bind their value.
-        QVERIFY(db.TinyTable7.first());
-        QVERIFY(db.TinyTable7.deleteCurrent());
-        QCOMPARE(db.TinyTable7.fieldText(QStringLiteral("Url")), QStringLiteral("http://h/b.jpg"));
-        QVERIFY(db.TinyTable7.append({QStringLiteral("http://h/it's,odd'.jpg"), QStringLiteral("y")}));
-        QVERIFY(db.TinyTable7.contains(QStringLiteral("Url"), QStringLiteral("http://h/it's,odd'.jpg")));
-        QVERIFY(db.TinyTable7.findFirst(QStringLiteral("Url"), QStringLiteral("http://h/c.jpg")));
-        QCOMPARE(db.TinyTable7.recordCount(), 3);
-        QVERIFY(db.TinyTableV1.findFirst(QStringLiteral("OriginalName"), QStringLiteral("a.jpg")));
-        QVERIFY(db.TinyTableV1.setField(QStringLiteral("Checked"), 1));
-        QVERIFY(db.TinyTableV1.findFirst(QStringLiteral("Checked"), 1));
-        QCOMPARE(db.TinyTableV1.fieldText(QStringLiteral("OriginalName")), QStringLiteral("a.jpg"));
-        QVERIFY(db.TinyTable7.empty());
-        QCOMPARE(db.TinyTable7.recordCount(), 0);
-        QVERIFY(!db.TinyTable7.first());
+        QVERIFY(tables.pictureQueue().first());
+        QVERIFY(tables.pictureQueue().deleteCurrent());
+        QCOMPARE(tables.pictureQueue().fieldText(QStringLiteral("Url")), QStringLiteral("http://h/b.jpg"));
+        QVERIFY(
+            tables.pictureQueue().append({QStringLiteral("http://h/it's,odd'.jpg"), QStringLiteral("y")}));
+        QVERIFY(
+            tables.pictureQueue().contains(QStringLiteral("Url"), QStringLiteral("http://h/it's,odd'.jpg")));
+        QVERIFY(tables.pictureQueue().findFirst(QStringLiteral("Url"), QStringLiteral("http://h/c.jpg")));
+        QCOMPARE(db.picturesPending(), 3);
+        QVERIFY(tables.pictureRows().findFirst(QStringLiteral("OriginalName"), QStringLiteral("a.jpg")));
+        QVERIFY(tables.pictureRows().setField(QStringLiteral("Checked"), 1));
+        QVERIFY(tables.pictureRows().findFirst(QStringLiteral("Checked"), 1));
+        QCOMPARE(tables.pictureRows().fieldText(QStringLiteral("OriginalName")), QStringLiteral("a.jpg"));
+        QVERIFY(tables.pictureQueue().empty());
+        QCOMPARE(db.picturesPending(), 0);
+        QVERIFY(!tables.pictureQueue().first());
     }
 
     // Texts of any script go through the queues, the running rows and the
@@ -132,6 +168,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SearchDatabase db;
         QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        SearchTables tables(db);
         const QString url = QStringLiteral("http://例え.test/Ärger/фото 1.jpg");
         const QString text = QStringLiteral("«Bild» — 写真 😀");
         QVERIFY(db.queuePicture(url, text));
@@ -139,18 +176,18 @@ private Q_SLOTS:
         QVERIFY(db.takeFirst(false, {}, &taken));
         QCOMPARE(taken.url, url);
         QCOMPARE(taken.text, text);
-        QVERIFY(db.TinyTableR.first());
-        QCOMPARE(db.TinyTableR.fieldText(QStringLiteral("Str")), text);
+        QVERIFY(tables.running().first());
+        QCOMPARE(tables.running().fieldText(QStringLiteral("Str")), text);
         db.finishRunning(url);
-        QVERIFY(!db.TinyTableR.first());
+        QVERIFY(!tables.running().first());
         PictureRow row;
         row.OriginalName = QStringLiteral("фото 1.jpg");
         row.WebDirectory = QStringLiteral("http://例え.test/Ärger/");
         QVERIFY(db.appendPicture(row, text));
-        QVERIFY(db.TinyTableV1.findFirst(QStringLiteral("OriginalName"), row.OriginalName));
-        QCOMPARE(db.TinyTableV1.fieldText(QStringLiteral("WebDirectory")), row.WebDirectory);
-        QVERIFY(db.TinyTable2.first());
-        QCOMPARE(db.TinyTable2.fieldText(QStringLiteral("UrlRef")), text);
+        QVERIFY(tables.pictureRows().findFirst(QStringLiteral("OriginalName"), row.OriginalName));
+        QCOMPARE(tables.pictureRows().fieldText(QStringLiteral("WebDirectory")), row.WebDirectory);
+        QVERIFY(tables.linkRows().first());
+        QCOMPARE(tables.linkRows().fieldText(QStringLiteral("UrlRef")), text);
     }
 
     void searchInformationRoundTrip()
@@ -229,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(db.create(dir.filePath(QStringLiteral("x.dat"))));
         QVERIFY(db.writeSearchInformation(QStringLiteral("one\n")));
         QVERIFY(db.writeSearchInformation(QStringLiteral("two\n")));
-        QCOMPARE(db.TinyTableS.recordCount(), 1);
+        QCOMPARE(SearchTables(db).searchInformation().recordCount(), 1);
         QCOMPARE(db.readSearchInformation(), QStringLiteral("two\n"));
     }
 
@@ -259,7 +296,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("x.dat"));
         const auto level = [](SearchDatabase &db) {
             sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(db.database().handle(), "PRAGMA synchronous", -1, &st, nullptr);
+            sqlite3_prepare_v2(SearchTables(db).database().handle(), "PRAGMA synchronous", -1, &st, nullptr);
             const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
             sqlite3_finalize(st);
             return value;
@@ -281,6 +318,165 @@ private Q_SLOTS:
         QCOMPARE(level(db), off);
         QVERIFY(db.writeSearchInformation(QStringLiteral("after the move\n")));
         QCOMPARE(level(db), normal);
+    }
+    void listOrders_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("saving order")
+            << int(PictureOrder::SavingOrder) << false << QStringList{"c.jpg", "a.jpg", "b.jpg", "d.jpg"};
+        QTest::newRow("name") << 0 << false << QStringList{"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+        QTest::newRow("name, descending") << 0 << true << QStringList{"d.jpg", "c.jpg", "b.jpg", "a.jpg"};
+        // Equal sizes keep saving order, read backwards when descending.
+        QTest::newRow("size") << 4 << false << QStringList{"a.jpg", "b.jpg", "d.jpg", "c.jpg"};
+        QTest::newRow("size, descending") << 4 << true << QStringList{"c.jpg", "d.jpg", "b.jpg", "a.jpg"};
+    }
+
+    // The list's pages, its ticks and its deletions find a row by its place
+    // in the list's order; a deleted row takes its own link row with it.
+    void listOrders()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, descending);
+        QFETCH(QStringList, order);
+        QTemporaryDir dir;
+        SearchDatabase db;
+        QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        QVERIFY(addFourPictures(db));
+        const PictureOrder list = PictureOrder::of(column, descending);
+
+        QCOMPARE(namesOf(db.pictureRows(list, 0, 10)), order);
+        QCOMPARE(namesOf(db.pictureRows(list, 1, 2)), order.mid(1, 2));
+        QCOMPARE(namesOf(db.pictureRows(list, 3, 5)), order.mid(3));
+        QVERIFY(db.pictureRows(list, 4, 5).isEmpty());
+
+        QVERIFY(!db.hasTickedPicture());
+        QVERIFY(db.setTicked(list, 2, true));
+        QVERIFY(db.hasTickedPicture());
+        QStringList ticked;
+        db.forEachPicture([&ticked](const PictureRow &row) {
+            if (row.Checked == 1)
+                ticked << row.OriginalName;
+        });
+        QCOMPARE(ticked, QStringList{order.at(2)});
+        QVERIFY(!db.setTicked(list, 4, true));
+
+        QVERIFY(db.removePictureAt(list, 1));
+        QCOMPARE(db.pictureCount(), 3);
+        QStringList left = order;
+        left.removeAt(1);
+        QCOMPARE(namesOf(db.pictureRows(list, 0, 10)), left);
+        const QList<QPair<PictureRow, QString>> pairs = picturesWithLinksOf(db);
+        QCOMPARE(pairs.size(), 3);
+        for (const auto &[row, link] : pairs)
+            QCOMPARE(link, QStringLiteral("link-") + row.OriginalName);
+        QCOMPARE(SearchTables(db).linkRows().recordCount(), 3);
+    }
+
+    // Ticking by what a row holds: every row, the rows of one folder, or
+    // clearing; rows the choice leaves alone keep their tick.
+    void ticksByChoice()
+    {
+        QTemporaryDir dir;
+        SearchDatabase db;
+        QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        QVERIFY(addFourPictures(db));
+        const auto tickedNames = [&db] {
+            QStringList names;
+            db.forEachPicture([&names](const PictureRow &row) {
+                if (row.Checked == 1)
+                    names << row.OriginalName;
+            });
+            return names;
+        };
+        QVERIFY(db.setTicks([](const PictureRow &row) -> std::optional<bool> {
+            if (row.Size == 20)
+                return true;
+            return std::nullopt;
+        }));
+        QCOMPARE(tickedNames(), (QStringList{"b.jpg", "d.jpg"}));
+        QVERIFY(db.setTicks([](const PictureRow &row) -> std::optional<bool> {
+            if (row.OriginalName == u"d.jpg")
+                return false;
+            if (row.OriginalName == u"c.jpg")
+                return true;
+            return std::nullopt;
+        }));
+        QCOMPARE(tickedNames(), (QStringList{"c.jpg", "b.jpg"}));
+        QVERIFY(db.hasTickedPicture());
+        QVERIFY(db.setTicks([](const PictureRow &) { return std::optional<bool>(false); }));
+        QVERIFY(tickedNames().isEmpty());
+        QVERIFY(!db.hasTickedPicture());
+        db.close();
+        QVERIFY(!db.setTicks([](const PictureRow &) { return std::optional<bool>(true); }));
+    }
+
+    // A big-picture pass starts from its own queues alone: what the search
+    // queued, visited, had running or did not save goes; its pictures stay.
+    void queuesReplacedForThePass()
+    {
+        QTemporaryDir dir;
+        SearchDatabase db;
+        QVERIFY(db.create(dir.filePath(QStringLiteral("s.dat"))));
+        QVERIFY(addFourPictures(db));
+        QVERIFY(db.queuePage(QStringLiteral("http://h/old.html"), QStringLiteral("o"), 3));
+        QVERIFY(db.queuePicture(QStringLiteral("http://h/old.jpg"), QStringLiteral("o")));
+        QVERIFY(db.visitPage(QStringLiteral("http://h/seen.html")));
+        QVERIFY(db.rememberRunning(QStringLiteral("http://h/busy.jpg"), QStringLiteral("o"), 0, false));
+        db.recordFailure(QStringLiteral("http://h/bad.jpg"), QStringLiteral("404"), false);
+
+        QVERIFY(db.replaceQueues({{QStringLiteral("http://h/big1.jpg"), QStringLiteral("p1")},
+                                  {QStringLiteral("http://h/big2.jpg"), QStringLiteral("p2")}},
+                                 {{QStringLiteral("http://h/show.html"), QStringLiteral("s"), 1}}));
+        QCOMPARE(db.pagesPending(), 1);
+        QCOMPARE(db.picturesPending(), 2);
+        QVERIFY(!db.hasVisitedPages());
+        QVERIFY(!db.isVisitedUrl(QStringLiteral("http://h/seen.html")));
+        QVERIFY(db.failures().isEmpty());
+        QCOMPARE(db.requeueRunning(), 0);
+        QCOMPARE(db.pictureCount(), 4);
+        QVERIFY(db.hasLinkRows());
+
+        SearchDatabase::Taken taken;
+        QVERIFY(db.takeFirst(true, {}, &taken));
+        QCOMPARE(taken.url, QStringLiteral("http://h/show.html"));
+        QCOMPARE(taken.text, QStringLiteral("s"));
+        QCOMPARE(taken.level, 1);
+        QStringList queued;
+        db.forEachQueuedUrl([&queued](const QString &url) { queued << url; });
+        QCOMPARE(queued, (QStringList{"http://h/big1.jpg", "http://h/big2.jpg"}));
+    }
+
+    // Operations grouped by a transaction reach the file together, when it
+    // commits or goes; another connection sees none of them before.
+    void transactionGroupsOperations()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.dat"));
+        SearchDatabase db;
+        QVERIFY(db.create(path));
+        SearchDatabase other;
+        QVERIFY(other.open(path));
+        {
+            SearchTransaction transaction(db);
+            QVERIFY(db.queuePicture(QStringLiteral("http://h/1.jpg"), QStringLiteral("x")));
+            {
+                SearchTransaction inner(db);
+                QVERIFY(db.queuePage(QStringLiteral("http://h/2.html"), QStringLiteral("x"), 1));
+                QVERIFY(inner.commit());
+            }
+            QCOMPARE(other.picturesPending() + other.pagesPending(), 0);
+            QVERIFY(transaction.commit());
+            QVERIFY(transaction.commit());
+            QCOMPARE(other.picturesPending() + other.pagesPending(), 2);
+        }
+        {
+            SearchTransaction transaction(db);
+            QVERIFY(db.visitPage(QStringLiteral("http://h/3.html")));
+            QVERIFY(!other.hasVisitedPages());
+        }
+        QVERIFY(other.hasVisitedPages());
     }
 };
 

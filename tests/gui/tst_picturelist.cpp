@@ -13,6 +13,7 @@
 #include "store/searchinformation.h"
 #include "support/httptestserver.h"
 #include "support/picturefixtures.h"
+#include "support/searchtables.h"
 #include "support/testenv.h"
 #include "support/testimages.h"
 #include "support/testsite.h"
@@ -153,7 +154,7 @@ struct Desktop
         view->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
     }
-    TinyTable &pictureTable() const { return form->search()->database().TinyTableV1; }
+    TinyTable &pictureTable() const { return SearchTables(form->search()->database()).pictureRows(); }
     int checkedOf(const QString &pictureName) const
     {
         TinyTable &t = pictureTable();
@@ -555,13 +556,15 @@ void TestPictureList::deleteKeepsRowsPaired()
 
     QVERIFY(!QFile::exists(file));
     SearchDatabase &db = d.form->search()->database();
-    QCOMPARE(db.TinyTableV1.recordCount(), 30);
-    QCOMPARE(db.TinyTable2.recordCount(), 30);
-    QVERIFY(!db.TinyTableV1.contains(QStringLiteral("PictureName"), SearchFixture::nameOf(victim)));
+    QCOMPARE(db.pictureCount(), 30);
+    QCOMPARE(SearchTables(db).linkRows().recordCount(), 30);
+    QVERIFY(!SearchTables(db).pictureRows().contains(QStringLiteral("PictureName"),
+                                                     SearchFixture::nameOf(victim)));
     // The link row that went is the one of the deleted picture.
-    QVERIFY(!db.TinyTable2.contains(QStringLiteral("UrlRef"), QStringLiteral("link-%1").arg(victim)));
-    QVERIFY(db.TinyTable2.contains(QStringLiteral("UrlRef"),
-                                   QStringLiteral("link-%1").arg(victim == 30 ? 29 : 30)));
+    QVERIFY(!SearchTables(db).linkRows().contains(QStringLiteral("UrlRef"),
+                                                  QStringLiteral("link-%1").arg(victim)));
+    QVERIFY(SearchTables(db).linkRows().contains(QStringLiteral("UrlRef"),
+                                                 QStringLiteral("link-%1").arg(victim == 30 ? 29 : 30)));
     QCOMPARE(d.form->search()->state().counters.picturesSaved, 30);
     QVERIFY(d.form->search()->isModified());
     if (bySizeDescending) {
@@ -591,8 +594,8 @@ void TestPictureList::dropOnTree()
     const QString file = d.model()->pictureRow(2).path();
     d.dropRowOn(2, onDeleted ? d.form->treeform()->deletedNode() : d.form->treeform()->mySearchNode());
     QCOMPARE(QFile::exists(file), !onDeleted);
-    QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), onDeleted ? 4 : 5);
-    QCOMPARE(d.form->search()->database().TinyTable2.recordCount(), onDeleted ? 4 : 5);
+    QCOMPARE(d.form->search()->database().pictureCount(), onDeleted ? 4 : 5);
+    QCOMPARE(SearchTables(d.form->search()->database()).linkRows().recordCount(), onDeleted ? 4 : 5);
     QCOMPARE(d.model()->rowCount(), onDeleted ? 4 : 5);
     // The search itself is never deleted by a picture.
     QCOMPARE(d.form->history().count(), 1);
@@ -822,7 +825,7 @@ void TestPictureList::liveSearchFillsGrid()
     d.form->getAnyPicture();
     QVERIFY(QTest::qWaitFor([&d] { return !d.form->engine()->isRunning(); }, RunTimeout));
 
-    const int saved = d.form->search()->database().TinyTableV1.recordCount();
+    const int saved = d.form->search()->database().pictureCount();
     QVERIFY(saved > 0);
     const int pages = (saved - 1) / 30 + 1;
     QCOMPARE(d.list()->pageCount(), pages);
@@ -851,7 +854,7 @@ void TestPictureList::openingASearchLeavesTheHistoryActive()
     d.typeMenu(Qt::Key_E, Qt::Key_D);
     QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Delete the search \"Pics\" and its 5 pictures?")});
     QCOMPARE(d.filesLeft().size(), 5);
-    QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), 5);
+    QCOMPARE(d.form->search()->database().pictureCount(), 5);
     QCOMPARE(d.form->history().count(), 1);
 
     // Clicking into the list makes it the pane Delete acts on; the question
@@ -915,7 +918,7 @@ void TestPictureList::deletingASearchAsks()
     QCOMPARE(d.filesLeft().size(), filesLeft);
     if (!searchGoes) {
         QCOMPARE(d.model()->rowCount(), 7);
-        QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), 7);
+        QCOMPARE(d.form->search()->database().pictureCount(), 7);
     }
 }
 
@@ -973,7 +976,7 @@ void TestPictureList::deletingPicturesAsks()
     }
     QCOMPARE(d.filesLeft(), expected);
     QCOMPARE(d.pageNames(), expected);
-    QCOMPARE(d.form->search()->database().TinyTableV1.recordCount(), expected.size());
+    QCOMPARE(d.form->search()->database().pictureCount(), expected.size());
     QCOMPARE(d.form->history().count(), 1);
 }
 

@@ -1,4 +1,5 @@
 #include "crawlharness.h"
+#include "searchtables.h"
 
 #include "platform/settingsstore.h"
 
@@ -30,11 +31,8 @@ bool CrawlHarness::run(const std::function<bool()> &start, int timeoutMs)
 QStringList CrawlHarness::savedAddresses()
 {
     QStringList out;
-    TinyTable &rows = engine->database().TinyTableV1;
-    for (bool ok = rows.first(); ok; ok = rows.next()) {
-        const PictureRow row = PictureRow::fromTable(rows);
+    for (const PictureRow &row : picturesOf(engine->database()))
         out << row.WebDirectory + row.OriginalName;
-    }
     out.sort();
     return out;
 }

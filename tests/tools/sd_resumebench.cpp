@@ -5,6 +5,7 @@
 #include "store/historyfile.h"
 #include "store/searchdatabase.h"
 #include "store/searchinformation.h"
+#include "store/searchtransaction.h"
 #include "support/httptestserver.h"
 
 #include <QCoreApplication>
@@ -23,14 +24,14 @@ void makeSearch(const QString &data, const QString &name, int count, const QStri
     QDir().mkpath(search);
     SearchDatabase db;
     db.create(search + name + QStringLiteral(".dat"));
-    db.database().begin();
+    SearchTransaction transaction(db);
     for (int i = 0; i < count; ++i) {
         urlinfo info;
         info.address = base + QStringLiteral("/pics/%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
         info.referrer = base + QStringLiteral("/index.html");
-        db.TinyTable7.append({info.address, info.toText()});
+        db.queuePicture(info.address, info.toText());
     }
-    db.database().commit();
+    transaction.commit();
     SearchInformation record;
     record.startAddress = base + QStringLiteral("/index.html");
     record.subdirectory = QStringLiteral("resume");

@@ -7,6 +7,7 @@
 #include "store/currentsearch.h"
 #include "store/historyfile.h"
 #include "store/searchinformation.h"
+#include "store/searchtransaction.h"
 #include "views/listviewform.h"
 #include "views/picturegridview.h"
 #include "views/thumbnailloader.h"
@@ -145,7 +146,7 @@ int main(int argc, char **argv)
         const QStringList sources = makePictures(top, 24);
         SearchDatabase db;
         db.create(search + QStringLiteral("Photos.dat"));
-        db.database().begin();
+        SearchTransaction transaction(db);
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("photo%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
             ::link(QFile::encodeName(sources.at(i % sources.size())).constData(),
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
             row.Height = size.height();
             db.appendPicture(row, row.WebDirectory + QStringLiteral("*#bbb.html|"));
         }
-        db.database().commit();
+        transaction.commit();
         SearchInformation info;
         info.startAddress = QStringLiteral("http://photos.test/");
         info.subdirectory = QStringLiteral("photos");
