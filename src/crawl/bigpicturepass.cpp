@@ -1,7 +1,10 @@
 #include "crawl/bigpicturepass.h"
 
 #include "html/urlinfo.h"
+#include "settings/settings.h"
+#include "store/currentsearch.h"
 #include "store/searchdatabase.h"
+#include "store/searchtransaction.h"
 
 #include <functional>
 
@@ -61,4 +64,14 @@ int queueBigPictures(SearchDatabase &db, bool withPages)
     // before is no failure of the pass.
     db.replaceQueues(pictures, pages);
     return int(pictures.size());
+}
+
+bool beginBigPass(CurrentSearch &search)
+{
+    SearchDatabase &db = search.database();
+    SearchTransaction transaction(db);
+    search.state().counters.picturesPending = queueBigPictures(db, search.settings().extendedlevel != 0);
+    search.state().replacing = db.hasPictures();
+    const bool recorded = search.writeRecord();
+    return transaction.commit() && recorded;
 }

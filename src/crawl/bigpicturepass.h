@@ -1,5 +1,6 @@
 #pragma once
 
+class CurrentSearch;
 class SearchDatabase;
 
 // What the ticked thumbnails of a search link to: pictures, and pages that
@@ -24,3 +25,9 @@ BigPicturePlan planBigPictures(SearchDatabase &db);
 // fetches nothing, or is killed first, loses nothing. Runs in the caller's
 // transaction. Returns the number of pictures queued.
 int queueBigPictures(SearchDatabase &db, bool withPages);
+
+// A pass begins on the open search: its queues and the record that says a
+// pass runs go in together, so a pass killed at any moment continues as a
+// pass; the search's pictures, when it has any, are to be replaced. False
+// when the search could not be written.
+bool beginBigPass(CurrentSearch &search);

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -49,7 +48,6 @@ public:
         // Its running row went with the picture row: nothing left to remove.
         bool runningFinished = false;
         int countdown = 0;
-        QStringList found;
         // The address it holds in the running set (the start page's is
         // counted by the engine itself).
         QString runningAddress;
@@ -77,6 +75,7 @@ public:
     int gaugeOf(int slot) const { return (slot - 1) % m_connections + 1; }
     int connections() const { return m_connections; }
     Slot &slot(int n) { return m_slots[n]; }
+    const Slot &slot(int n) const { return m_slots[n]; }
     const QList<int> &active() const { return m_active; }
     int pagesInFlight() const { return m_pagesInFlight; }
 

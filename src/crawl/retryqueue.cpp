@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+RetryQueue::RetryQueue(std::function<void()> due)
+{
+    m_timer.setSingleShot(true);
+    if (due)
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(due));
+}
+
 bool RetryQueue::add(const Dispatcher::Work &work, bool start, const QByteArray &retryAfter)
 {
     int &tries = m_tries[work.address];
@@ -55,8 +62,18 @@ qint64 RetryQueue::msUntilDue() const
     return ms;
 }
 
+void RetryQueue::wakeWhenDue()
+{
+    const qint64 ms = msUntilDue();
+    if (ms < 0)
+        return;
+    if (!m_timer.isActive() || m_timer.remainingTime() > ms)
+        m_timer.start(int(ms) + 1);
+}
+
 void RetryQueue::clear()
 {
+    m_timer.stop();
     m_retries.clear();
     m_tries.clear();
     m_hostWaits.clear();

@@ -124,6 +124,19 @@ void HttpCli::getAsync(const Request &request)
 bool HttpCli::startTransfer()
 {
     releaseTransfer();
+    resetTransfer();
+    m_easy = m_pool->takeHandle();
+    if (!m_easy)
+        return false;
+    setTransferOptions(m_easy);
+    setRequestHeaders(m_easy);
+    setProxyAndLogin(m_easy);
+    m_pool->add(this, m_easy);
+    return true;
+}
+
+void HttpCli::resetTransfer()
+{
     m_headerLines.clear();
     m_headerBytes = 0;
     m_redirecting = false;
@@ -138,11 +151,10 @@ bool HttpCli::startTransfer()
     m_status = 0;
     m_ownError.clear();
     m_curlError[0] = '\0';
+}
 
-    m_easy = m_pool->takeHandle();
-    if (!m_easy)
-        return false;
-    CURL *e = m_easy;
+void HttpCli::setTransferOptions(CURL *e)
+{
     const QByteArray url = m_current.toEncoded();
     curl_easy_setopt(e, CURLOPT_URL, url.constData());
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
@@ -160,6 +172,15 @@ bool HttpCli::startTransfer()
     curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);
     if (m_freshRetried)
         curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    const TrustedAuthorities &t = trusted();
+    if (t.file) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(t.file->fileName()).constData());
+        curl_easy_setopt(e, CURLOPT_CAPATH, t.systemFolder.constData());
+    }
+}
+
+void HttpCli::setRequestHeaders(CURL *e)
+{
     const QByteArray agent = m_request.agent.isEmpty() ? QByteArray("Mozilla/5.0") : m_request.agent.toUtf8();
     curl_easy_setopt(e, CURLOPT_USERAGENT, headerValue(agent).constData());
     // Plain http never names an https page.
@@ -178,6 +199,10 @@ bool HttpCli::startTransfer()
         if (!cookies.isEmpty())
             curl_easy_setopt(e, CURLOPT_COOKIE, headerValue(cookies).constData());
     }
+}
+
+void HttpCli::setProxyAndLogin(CURL *e)
+{
     if (m_request.proxy && !m_request.proxyHost.isEmpty()) {
         const QByteArray proxy =
             "http://" + m_request.proxyHost.toUtf8() + ':' + QByteArray::number(m_request.proxyPort);
@@ -197,13 +222,6 @@ bool HttpCli::startTransfer()
         curl_easy_setopt(e, CURLOPT_PASSWORD, m_request.password.toUtf8().constData());
         curl_easy_setopt(e, CURLOPT_HTTPAUTH, long(m_digest ? CURLAUTH_DIGEST : CURLAUTH_BASIC));
     }
-    const TrustedAuthorities &t = trusted();
-    if (t.file) {
-        curl_easy_setopt(e, CURLOPT_CAINFO, QFile::encodeName(t.file->fileName()).constData());
-        curl_easy_setopt(e, CURLOPT_CAPATH, t.systemFolder.constData());
-    }
-    m_pool->add(this, e);
-    return true;
 }
 
 void HttpCli::releaseTransfer()
@@ -336,8 +354,8 @@ size_t HttpCli::onBody(char *buffer, size_t size, size_t count, void *self)
     // A body of no announced length, or longer than comes whole, waits until
     // its receiver has seen the header: it may want none of it (a video
     // where a page was expected), and libcurl would read on meanwhile.
-    if (!client->m_redirecting && !client->m_loginRetry && !client->m_headerDelivered && !client->m_wholeBody &&
-        client->m_headersReported) {
+    if (!client->m_redirecting && !client->m_loginRetry && !client->m_headerDelivered &&
+        !client->m_wholeBody && client->m_headersReported) {
         client->m_paused = true;
         return CURL_WRITEFUNC_PAUSE;
     }

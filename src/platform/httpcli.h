@@ -111,6 +111,12 @@ private:
     static size_t onHeader(char *buffer, size_t size, size_t count, void *self);
     static size_t onBody(char *buffer, size_t size, size_t count, void *self);
     bool startTransfer();
+    // Every trace of the last transfer (a redirect's, a login's first try) goes.
+    void resetTransfer();
+    void setTransferOptions(CURL *e);
+    // Agent, Referer, Accept and the cookies of the address asked now.
+    void setRequestHeaders(CURL *e);
+    void setProxyAndLogin(CURL *e);
     void releaseTransfer();
     void headerLine(QByteArrayView line);
     void endOfHeaders();
