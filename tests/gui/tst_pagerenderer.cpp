@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
 #include <QTest>
@@ -139,22 +140,16 @@ class TestPageRenderer : public QObject
     HttpTestServer m_server;
 
     // Renders one page and waits for its end, however long the bounds let
-    // it run (with room for a slow machine).
-    std::optional<RenderedPage> renderPage(PageRenderer &renderer, const QString &path)
+    // it run (with room for a slow machine); `result` stays empty when the
+    // render did not start or did not end.
+    void renderPage(PageRenderer &renderer, const QString &path, std::optional<RenderedPage> &result)
     {
-        std::optional<RenderedPage> result;
         QMetaObject::Connection c = connect(&renderer, &PageRenderer::finished, this,
                                             [&result](const RenderedPage &p) { result = p; });
+        const auto cleanup = qScopeGuard([c] { disconnect(c); });
         const Result started = renderer.start(m_server.url(path), Agent);
-        if (!started) {
-            disconnect(c);
-            qWarning("%s", qPrintable(started.message));
-            return result;
-        }
-        const int waitMs = renderer.bounds().maxMs + 60000;
-        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), waitMs);
-        disconnect(c);
-        return result;
+        QVERIFY2(started, qPrintable(started.message));
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), renderer.bounds().maxMs + 60000);
     }
 
 private Q_SLOTS:
@@ -210,7 +205,8 @@ private Q_SLOTS:
     {
         m_server.clearLog();
         PageRenderer renderer;
-        const std::optional<RenderedPage> page = renderPage(renderer, QStringLiteral("/gallery.html"));
+        std::optional<RenderedPage> page;
+        renderPage(renderer, QStringLiteral("/gallery.html"), page);
         QVERIFY(page);
         QVERIFY2(page->error.isEmpty(), qPrintable(page->error));
         QCOMPARE(page->stopReason, RenderStop::Quiet);
@@ -276,7 +272,8 @@ private Q_SLOTS:
 
         PageRenderer renderer;
         renderer.setBounds(bounds);
-        const std::optional<RenderedPage> page = renderPage(renderer, path);
+        std::optional<RenderedPage> page;
+        renderPage(renderer, path, page);
         QVERIFY(page);
         QVERIFY2(page->error.isEmpty(), qPrintable(page->error));
         QCOMPARE(page->stopReason, stop);
