@@ -34,6 +34,12 @@ const QString ScrollScript = QStringLiteral(
     "window.scrollTo(0, Math.max(document.documentElement ? document.documentElement.scrollHeight : 0,"
     " document.body ? document.body.scrollHeight : 0))");
 
+// The live document, not QWebEnginePage::toHtml: that hands back an empty
+// document while the page is still loading, which is exactly when a page cut
+// at the time bound is read.
+const QString DocumentScript =
+    QStringLiteral("document.documentElement ? document.documentElement.outerHTML : ''");
+
 } // namespace
 
 PageRenderer::PageRenderer(QObject *parent) : QObject(parent)
@@ -260,16 +266,17 @@ void PageRenderer::stop(RenderStop reason)
     m_stopping = reason;
     m_sinceStep.restart();
     const quint64 generation = m_generation;
-    m_page->toHtml([this, generation](const QString &html) {
-        if (generation != m_generation || m_phase != Phase::Reading)
-            return;
-        RenderedPage page;
-        page.html = html;
-        page.pictureUrls = m_interceptor->pictureUrls().mid(0, m_bounds.maxPictures);
-        page.scrolls = m_scrolls;
-        page.stopReason = m_stopping;
-        finish(page);
-    });
+    m_page->runJavaScript(DocumentScript, QWebEngineScript::ApplicationWorld,
+                          [this, generation](const QVariant &html) {
+                              if (generation != m_generation || m_phase != Phase::Reading)
+                                  return;
+                              RenderedPage page;
+                              page.html = html.toString();
+                              page.pictureUrls = m_interceptor->pictureUrls().mid(0, m_bounds.maxPictures);
+                              page.scrolls = m_scrolls;
+                              page.stopReason = m_stopping;
+                              finish(page);
+                          });
 }
 
 void PageRenderer::fail(const QString &error)
