@@ -24,7 +24,9 @@ const Command commands[] = {
      "      --depth N  --threads N  --min-size KB  --max-size KB  --min-width PX  --min-height PX\n"
      "      --subdir NAME  --original-names | --stamped-names  --all-urls | --within-site\n"
      "      --timeout S  --agent TEXT  --no-jpg  --no-gif  --url-include TEXT  --substrings TEXT\n"
-     "      --cookies FILE                    send the cookies of a Netscape cookies.txt\n"},
+     "      --cookies FILE                    send the cookies of a Netscape cookies.txt\n"
+     "      --render off|auto|always          run pages' scripts before reading them (auto: pages\n"
+     "                                        with scripts that show fewer than 3 pictures)\n"},
     {"continue", cmdContinue, "  snapdredge continue NAME              resume a stopped search\n"},
     {"tick", cmdTick,
      "  snapdredge tick NAME all|none|ROW...  tick thumbnails (rows counted from 1 in saving order)\n"},

@@ -49,7 +49,14 @@ bool applyOption(Settings &s, const QString &option, const QString &value, QStri
         s.subdirectory = value;
     else if (option == u"--agent")
         s.agent = value;
-    else if (option == u"--cookies")
+    else if (option == u"--render") {
+        const int render = renderPagesOf(value);
+        if (render < 0) {
+            *error = QStringLiteral("--render needs off, auto or always");
+            return false;
+        }
+        s.renderpages = render;
+    } else if (option == u"--cookies")
         s.cookiefile = QFileInfo(value).absoluteFilePath();
     else if (option == u"--substrings") {
         s.substrListbox = QStringList{value};
@@ -64,6 +71,17 @@ bool applyOption(Settings &s, const QString &option, const QString &value, QStri
 
 } // namespace
 
+int renderPagesOf(const QString &word)
+{
+    if (word == u"off")
+        return Settings::RenderOff;
+    if (word == u"auto")
+        return Settings::RenderAutomatic;
+    if (word == u"always")
+        return Settings::RenderAlways;
+    return -1;
+}
+
 int cmdGet(const QStringList &args)
 {
     CliContext context;
@@ -77,7 +95,8 @@ int cmdGet(const QStringList &args)
         QStringLiteral("--depth"),       QStringLiteral("--threads"),    QStringLiteral("--min-size"),
         QStringLiteral("--max-size"),    QStringLiteral("--min-width"),  QStringLiteral("--min-height"),
         QStringLiteral("--subdir"),      QStringLiteral("--timeout"),    QStringLiteral("--agent"),
-        QStringLiteral("--url-include"), QStringLiteral("--substrings"), QStringLiteral("--cookies")};
+        QStringLiteral("--url-include"), QStringLiteral("--substrings"), QStringLiteral("--cookies"),
+        QStringLiteral("--render")};
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         if (a == u"--thumbnails")

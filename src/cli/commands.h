@@ -17,5 +17,8 @@ int cmdTick(const QStringList &args);
 int cmdBig(const QStringList &args);
 int cmdDelete(const QStringList &args);
 
+// The value of `get --render WORD` (off, auto, always), or -1 for any other word.
+int renderPagesOf(const QString &word);
+
 // Prints the whole usage text to standard error; returns ExitUsage.
 int usageError(const QString &message = {});

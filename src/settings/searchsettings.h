@@ -9,6 +9,15 @@
 // opening a search gives them back as they were.
 struct SearchSettings : LoginProxy
 {
+    // "Run page scripts": whether a fetched page is rendered (its scripts run
+    // and it is scrolled) before its links are taken.
+    enum RenderPages : int {
+        RenderOff = 0,
+        // Only a page with scripts whose plain scan found almost no picture.
+        RenderAutomatic = 1,
+        RenderAlways = 2,
+    };
+
     QString subdirectory = QStringLiteral("mypic");
     int save_mode = 1;
     int extendedlevel = 0;
@@ -27,6 +36,7 @@ struct SearchSettings : LoginProxy
     QString includestext;
     QString notincludestext;
     QString agent = defaultAgent();
+    int renderpages = RenderOff;
 
     static QString defaultAgent();
 

@@ -111,6 +111,8 @@ const SettingRow Rows[] = {
     text("notincludestext", Kind::PlainText, Search, &S::notincludestext, Kept),
     text("subdirectory", Kind::NonEmptyText, Search, &S::subdirectory, Kept),
     offered("extendedlevel", Search, &S::extendedlevel, 0, 2, Kept),
+    // Any other number would leave a search without a rule for its pages.
+    held(offered("renderpages", Search, &S::renderpages, 0, 2, Kept)),
     flag("ispicfirst", Kind::OffFlag, Group::Priority, &S::ispicfirst),
     flag("ismultithreaddb", Kind::OnFlag, Group::Priority, &S::ismultithreaddb),
 

@@ -57,6 +57,7 @@ QString SearchInformation::toText() const
     lines << complementForStorage(connection) << includestext << notincludestext;
     lines << QString::number(size1) << QString::number(thread_num) << agent;
     lines << cookieFile << flag(replacing);
+    lines << QString::number(renderpages);
     return lines.join(u'\n') + u'\n';
 }
 
@@ -112,6 +113,9 @@ SearchInformation SearchInformation::fromText(const QString &text, int currentEx
     info.agent = in.next();
     info.cookieFile = in.next();
     info.replacing = in.next() == u"1";
+    // A search older than the line ran without rendering, and continues so.
+    const int render = readInteger(in.next());
+    info.renderpages = render >= RenderOff && render <= RenderAlways ? render : RenderOff;
     return info;
 }
 

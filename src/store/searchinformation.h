@@ -35,7 +35,8 @@ struct SearchInformation : SearchSettings
     // size1, thread_num and agent come after the older lines, so that a
     // search keeps the limits it was started with; a record written without
     // them reads 0, 0 and "" there and leaves the current settings alone.
-    // The cookies file and the replacing flag come last, for the same reason.
+    // The cookies file and the replacing flag come next, for the same reason,
+    // then "Run page scripts", which reads as off where it is missing.
 
     QString toText() const;
     // Reads both the current layout and the older one without "-" prefixes.

@@ -114,6 +114,11 @@ private Q_SLOTS:
             << QStringList{"get", "--threads", "9", "http://127.0.0.1:9/"} << true << 2 << QByteArray();
         QTest::newRow("get --depth text")
             << QStringList{"get", "--depth", "two", "http://127.0.0.1:9/"} << true << 2 << QByteArray();
+        QTest::newRow("get --render sometimes")
+            << QStringList{"get", "--render", "sometimes", "http://127.0.0.1:9/"} << true << 2
+            << QByteArray();
+        QTest::newRow("get --render without a value")
+            << QStringList{"get", "http://127.0.0.1:9/", "--render"} << true << 2 << QByteArray();
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << true << 2 << QByteArray();
     }
     void firstArgument()

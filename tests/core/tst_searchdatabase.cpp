@@ -222,6 +222,7 @@ private Q_SLOTS:
         info.selecttext = true;
         info.includestext = QStringLiteral("sun sea");
         info.notincludestext = QStringLiteral("rain");
+        info.renderpages = SearchSettings::RenderAlways;
         const QString text = info.toText();
         const QStringList lines = text.split(u'\n');
         QCOMPARE(lines.at(2), QStringLiteral("2"));
@@ -257,6 +258,42 @@ private Q_SLOTS:
         QCOMPARE(back.extendedlevel, 1); // left as it was
         QCOMPARE(back.size, info.size);
         QCOMPARE(back.includestext, info.includestext);
+    }
+
+    // "Run page scripts" is the last line: a record written before it, or
+    // one with a number no version writes, continues without rendering.
+    void renderLine_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("read");
+        QTest::newRow("automatic") << "1" << false << int(SearchSettings::RenderAutomatic);
+        QTest::newRow("always") << "2" << false << int(SearchSettings::RenderAlways);
+        QTest::newRow("older record") << "" << true << int(SearchSettings::RenderOff);
+        QTest::newRow("unknown number") << "7" << false << int(SearchSettings::RenderOff);
+    }
+    void renderLine()
+    {
+        QFETCH(QString, last);
+        QFETCH(bool, dropped);
+        QFETCH(int, read);
+        SearchInformation info;
+        info.cookieFile = QStringLiteral("/home/ann/cookies.txt");
+        info.replacing = true;
+        info.renderpages = SearchSettings::RenderAlways;
+        QStringList lines = info.toText().split(u'\n');
+        QCOMPARE(lines.takeLast(), QString()); // after the last line feed
+        QCOMPARE(lines.last(), QStringLiteral("2"));
+        if (dropped)
+            lines.removeLast();
+        else
+            lines.last() = last;
+        const SearchInformation back = SearchInformation::fromText(lines.join(u'\n') + u'\n');
+        QCOMPARE(back.renderpages, read);
+        // The lines before it are read as they were.
+        QCOMPARE(back.cookieFile, info.cookieFile);
+        QVERIFY(back.replacing);
+        QVERIFY(back.readable);
     }
 
     void informationRecordReplaced()

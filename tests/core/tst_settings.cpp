@@ -62,6 +62,7 @@ private Q_SLOTS:
                                      "urllink",
                                      "selecttext",
                                      "extendedlevel",
+                                     "renderpages",
                                      "ispicfirst",
                                      "ismultithreaddb",
                                      "urlhisnum",
@@ -385,6 +386,10 @@ private Q_SLOTS:
                                               << "99" << 30;
         QTest::newRow("site history below") << "sitehisnum"
                                             << "1" << 6;
+        QTest::newRow("run page scripts above") << "renderpages"
+                                                << "3" << 2;
+        QTest::newRow("run page scripts below") << "renderpages"
+                                                << "-1" << 0;
         QTest::newRow("time-out not held") << "timeout"
                                            << "5000" << 5000;
         QTest::newRow("maximum size not held") << "size1"

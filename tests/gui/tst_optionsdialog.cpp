@@ -127,6 +127,8 @@ private Q_SLOTS:
     void port_data();
     void port();
     void agentList();
+    void runPageScripts_data();
+    void runPageScripts();
     void buttonsSetValues();
     void helpOpensSubdirectoryPage();
     void keyboard();
@@ -603,6 +605,45 @@ void TestOptionsDialog::agentList()
     agents->setCurrentIndex(12);
     f.ok();
     QCOMPARE(Fixture::stored("agent"), u"Netscape 7.0");
+}
+
+void TestOptionsDialog::runPageScripts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("off to automatic") << "0" << 0 << 1;
+    QTest::newRow("automatic to always") << "1" << 1 << 2;
+    QTest::newRow("always to off") << "2" << 2 << 0;
+    QTest::newRow("a stored number out of range") << "9" << 2 << 1;
+}
+
+// Its own choice on the Advanced page, with a note saying what it costs;
+// the index chosen is the number stored, which the search then keeps.
+void TestOptionsDialog::runPageScripts()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, shown);
+    QFETCH(int, chosen);
+    Fixture f(Values{{"renderpages", stored}});
+    OptionsDialog *dialog = f.open();
+    auto *choice = f.get<QComboBox>("RunPageScripts");
+    QVERIFY(!choice->isEditable());
+    QCOMPARE(choice->count(), 3);
+    QCOMPARE(choice->itemText(0), u"Off");
+    QCOMPARE(choice->itemText(1), u"Automatic");
+    QCOMPARE(choice->itemText(2), u"Always");
+    QCOMPARE(choice->currentIndex(), shown);
+    auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QCOMPARE(pages->tabText(pages->indexOf(choice->parentWidget()->parentWidget())), u"*Advanced*");
+    auto *note = f.get<QLabel>("RunPageScriptsNote");
+    QCOMPARE(note->parentWidget(), choice->parentWidget());
+    QVERIFY(note->text().contains(u"Automatic"));
+
+    choice->setCurrentIndex(chosen);
+    f.ok();
+    QCOMPARE(f.settings.renderpages, chosen);
+    QCOMPARE(Fixture::stored("renderpages"), QString::number(chosen));
 }
 
 void TestOptionsDialog::buttonsSetValues()

@@ -209,6 +209,13 @@ void OptionsDialog::addControl(const OptionsRow &row, QGridLayout *grid, int gri
         addLabelled(row, combo, grid, gridRow);
         break;
     }
+    case Kind::Choice: {
+        auto *combo = new QComboBox(box);
+        for (const char *item : row.choices)
+            combo->addItem(text(item));
+        addLabelled(row, combo, grid, gridRow);
+        break;
+    }
     case Kind::Check:
     case Kind::Radio:
     case Kind::Button:
@@ -350,6 +357,8 @@ void OptionsDialog::fill()
                 spin->setValue(m_settings.*row.number);
             else if (auto *slider = qobject_cast<QSlider *>(widget))
                 slider->setValue(m_settings.*row.number);
+            else if (auto *combo = qobject_cast<QComboBox *>(widget))
+                combo->setCurrentIndex(m_settings.*row.number - SettingTable::find(row.number)->min);
         } else if (row.flag) {
             qobject_cast<QCheckBox *>(widget)->setChecked(m_settings.*row.flag);
         } else if (row.line) {
@@ -518,8 +527,11 @@ bool OptionsDialog::apply()
                 if (!spin->hasAcceptableInput())
                     spin->setValue(spin->minimum());
                 s.*row.number = spin->value();
-            } else if (auto *slider = qobject_cast<QSlider *>(widget))
+            } else if (auto *slider = qobject_cast<QSlider *>(widget)) {
                 s.*row.number = slider->value();
+            } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                s.*row.number = combo->currentIndex() + SettingTable::find(row.number)->min;
+            }
         } else if (row.flag) {
             s.*row.flag = qobject_cast<QCheckBox *>(widget)->isChecked();
         } else if (row.line) {

@@ -50,10 +50,24 @@ Row password(int page, const char *group, const char *name, const char *label,
 {
     return edit(page, group, name, label, field, Kind::Password);
 }
+Row choice(int page, const char *group, const char *name, const char *label,
+           std::span<const char *const> choices, int Settings::*field)
+{
+    return {.page = page,
+            .group = group,
+            .kind = Kind::Choice,
+            .name = name,
+            .text = label,
+            .number = field,
+            .choices = choices};
+}
 Row plain(Kind kind, int page, const char *group, const char *name, const char *text = nullptr)
 {
     return {.page = page, .group = group, .kind = kind, .name = name, .text = text};
 }
+
+// In the order of SearchSettings::RenderPages.
+const char *const RenderPagesTexts[] = {"Off", "Automatic", "Always"};
 
 using S = Settings;
 constexpr Kind Note = Kind::Note;
@@ -130,6 +144,13 @@ const Row Rows[] = {
 
     plain(Kind::Combo, Advanced, " Agent ", "ComboBox1", "Name"),
     check(Advanced, " Javascript ", "CheckBox12", "Enable Javascript Intepretor", &S::a2),
+    choice(Advanced, " Page scripts ", "RunPageScripts", "Run page scripts", RenderPagesTexts,
+           &S::renderpages),
+    plain(Note, Advanced, " Page scripts ", "RunPageScriptsNote",
+          "(Galleries that build their pictures with scripts show\n"
+          "nothing to a plain reading. Automatic opens such a page in\n"
+          "a hidden browser when it shows fewer than 3 pictures;\n"
+          "Always does so with every page. A few seconds a page.)"),
     plain(Kind::List, Advanced, " Set the parameters below as the system parameters ", "CheckListBox1"),
     check(Advanced, "Database access threads ", "CheckBox14", "Enable multi-thread", &S::ismultithreaddb),
 };

@@ -26,7 +26,10 @@ struct OptionsRow
         List,
         Slider,
         FreeSpace,
-        Thumbnails
+        Thumbnails,
+        // A list of fixed choices for a number: the n-th text stands for
+        // the setting's minimum plus n.
+        Choice
     };
 
     int page;
@@ -43,6 +46,7 @@ struct OptionsRow
     int span = 3;
     bool sameRow = false;
     bool hidden = false;
+    std::span<const char *const> choices = {};
 
     // On the row before, in `at`, one column wide.
     OptionsRow beside(int at) const
