@@ -1,6 +1,7 @@
 #include "app/desktop.h"
 
 #include "app/mainwindow.h"
+#include "platform/renderenvironment.h"
 #include "store/currentsearch.h"
 #include "widgets/appicons.h"
 
@@ -10,6 +11,9 @@
 
 int runDesktop(int argc, char **argv)
 {
+    // A search may load the page renderer later; the web engine then needs
+    // what can only be set before the application exists.
+    prepareRenderEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snapdredge"));
     QApplication::setOrganizationName(QStringLiteral("Brelmark"));

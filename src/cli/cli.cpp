@@ -2,10 +2,13 @@
 
 #include "cli/clicontext.h"
 #include "cli/commands.h"
+#include "crawl/rendermodule.h"
 #include "update/programversion.h"
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -75,6 +78,23 @@ bool isQtOption(const char *arg)
     return names.contains(equals < 0 ? name : name.first(equals));
 }
 
+// `get` with --render auto or always: the one command that runs pages'
+// scripts, and so the one whose application must be a QApplication, made
+// before anything else. Every other command keeps the plain application and
+// never loads the web engine. A bad value is left to `get` to refuse.
+bool wantsRendering(int argc, char **argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "get") != 0)
+        return false;
+    // The last one counts, as in `get` itself.
+    int render = Settings::RenderOff;
+    for (int i = 2; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--render") == 0)
+            render = renderPagesOf(QString::fromLocal8Bit(argv[i + 1]));
+    }
+    return render > Settings::RenderOff;
+}
+
 QtMessageHandler g_passOn = nullptr;
 
 // Pictures from the web are often slightly wrong (a colour profile libpng
@@ -124,7 +144,13 @@ int runCommandLine(int argc, char **argv)
     // the GLib one, and a command line has no desktop to share a loop with.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
-    QCoreApplication app(argc, argv);
+    // Where the renderer cannot be loaded, the plain application runs the
+    // command, and the search says why its pages are not rendered.
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsRendering(argc, argv))
+        app = RenderModule::makeApplication(argc, argv);
+    if (!app)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Snapdredge"));
     QCoreApplication::setOrganizationName(QStringLiteral("Brelmark"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SNAPDREDGE_VERSION));

@@ -4,7 +4,7 @@
 // its page.
 
 #include "render/pagerenderer.h"
-#include "render/renderenvironment.h"
+#include "platform/renderenvironment.h"
 #include "support/httptestserver.h"
 #include "support/testimages.h"
 

@@ -1,4 +1,4 @@
-#include "render/renderenvironment.h"
+#include "platform/renderenvironment.h"
 
 #include <QCoreApplication>
 #include <QList>
