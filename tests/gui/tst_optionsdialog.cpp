@@ -102,6 +102,8 @@ class TestOptionsDialog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // No renderer can be loaded here, whatever is beside the test.
+    void initTestCase() { qputenv("SNAPDREDGE_RENDER_MODULE", "/nonexistent/libsnapdredge-render.so"); }
     void init() { OptionsDialog::setOkAnswer(0); }
 
     void window();
@@ -619,7 +621,9 @@ void TestOptionsDialog::runPageScripts_data()
 }
 
 // Its own choice on the Advanced page, with a note saying what it costs;
-// the index chosen is the number stored, which the search then keeps.
+// the index chosen is the number stored, which the search then keeps. Where
+// the renderer cannot be loaded, a choice that needs it says why, and is
+// still stored: the search says it again when it starts.
 void TestOptionsDialog::runPageScripts()
 {
     QFETCH(QString, stored);
@@ -639,8 +643,14 @@ void TestOptionsDialog::runPageScripts()
     auto *note = f.get<QLabel>("RunPageScriptsNote");
     QCOMPARE(note->parentWidget(), choice->parentWidget());
     QVERIFY(note->text().contains(u"Automatic"));
+    auto *unavailable = f.get<QLabel>("RunPageScriptsUnavailable");
+    QCOMPARE(!unavailable->isHidden(), shown > 0);
 
     choice->setCurrentIndex(chosen);
+    QCOMPARE(!unavailable->isHidden(), chosen > 0);
+    if (chosen > 0)
+        QVERIFY2(unavailable->text().contains(u"/nonexistent/libsnapdredge-render.so"),
+                 qPrintable(unavailable->text()));
     f.ok();
     QCOMPARE(f.settings.renderpages, chosen);
     QCOMPARE(Fixture::stored("renderpages"), QString::number(chosen));

@@ -1,5 +1,6 @@
 #include "settings/gui/optionsdialog.h"
 
+#include "crawl/rendermodule.h"
 #include "platform/settingsstore.h"
 #include "settings/gui/optionstable.h"
 #include "settings/settings.h"
@@ -377,12 +378,15 @@ void OptionsDialog::fill()
     control<QCheckBox>("CheckBox15")->setChecked(m_settings.png);
     m_showBeforeDownload->setChecked(m_settings.isshowoption);
     updateEnabling();
+    showRenderAvailability();
 }
 
 void OptionsDialog::connectRules()
 {
     connect(control<QCheckBox>("CheckBox3"), &QCheckBox::toggled, this, &OptionsDialog::updateEnabling);
     connect(control<QCheckBox>("CheckBox10"), &QCheckBox::toggled, this, &OptionsDialog::updateEnabling);
+    connect(control<QComboBox>("RunPageScripts"), &QComboBox::currentIndexChanged, this,
+            &OptionsDialog::showRenderAvailability);
 
     auto *jpeg = control<QCheckBox>("CheckBox1");
     auto *gif = control<QCheckBox>("CheckBox2");
@@ -441,6 +445,19 @@ void OptionsDialog::updateEnabling()
     const bool limited = control<QCheckBox>("CheckBox10")->isChecked();
     for (const char *name : {"Edit3", "Edit7"})
         control<QLineEdit>(name)->setEnabled(limited);
+}
+
+// Asked only when a choice needs the renderer: the question loads it, and
+// with it the web engine's libraries.
+void OptionsDialog::showRenderAvailability()
+{
+    auto *note = control<QLabel>("RunPageScriptsUnavailable");
+    Result available = Result::success();
+    if (control<QComboBox>("RunPageScripts")->currentIndex() > 0)
+        available = RenderModule::available();
+    note->setText(available ? QString() : QStringLiteral("Unavailable here: ") + available.message);
+    note->setWordWrap(true);
+    note->setVisible(!available);
 }
 
 void OptionsDialog::showThumbnailCaption()

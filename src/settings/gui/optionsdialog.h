@@ -86,6 +86,7 @@ private:
     void fill();
     void showFreeSpace();
     void updateEnabling();
+    void showRenderAvailability();
     void showThumbnailCaption();
     void placePreview(int width, int height);
     bool loginAndProxyStorable();

@@ -151,6 +151,8 @@ const Row Rows[] = {
           "nothing to a plain reading. Automatic opens such a page in\n"
           "a hidden browser when it shows fewer than 3 pictures;\n"
           "Always does so with every page. A few seconds a page.)"),
+    // Shown with the reason when a choice other than Off cannot be had here.
+    plain(Note, Advanced, " Page scripts ", "RunPageScriptsUnavailable").unseen(),
     plain(Kind::List, Advanced, " Set the parameters below as the system parameters ", "CheckListBox1"),
     check(Advanced, "Database access threads ", "CheckBox14", "Enable multi-thread", &S::ismultithreaddb),
 };
