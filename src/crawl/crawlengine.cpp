@@ -26,11 +26,14 @@ CrawlEngine::CrawlEngine(CurrentSearch &search, CrawlHost &host, QObject *parent
       m_lookups(search.database()), m_tally(search, m_lookups),
       m_retries([this]() { carryOnWhileRunning(); }),
       m_links(search.database(), m_lookups, m_tally, m_display, m_dispatcher, m_retries),
-      m_naming(search, host),
+      m_naming(search, host), m_renders([this](const RenderQueue::Page &page, const RenderedPage &rendered) {
+          pageRendered(page, rendered);
+      }),
       m_requests(m_dispatcher, m_retries, m_tally, m_display, search.settings(), *this)
 {
     m_speedTimer.setInterval(1000);
     connect(&m_speedTimer, &QTimer::timeout, this, &CrawlEngine::speedTick);
+    m_checks.setRenderAvailability([this] { return m_renders.available(); });
 }
 
 CrawlEngine::~CrawlEngine() = default;
@@ -224,7 +227,8 @@ void CrawlEngine::beginRun(bool continued)
     // The queues may have been rebuilt (big pictures) or filled back (Continue).
     m_lookups.forget();
     startSavePipeline(continued);
-    m_links.beginRun(rules, m_pipeline.get());
+    m_links.beginRun(rules, m_pipeline.get(), &m_renders);
+    ++m_runNumber;
     showCounters();
     m_stopping = false;
     m_running = true;
@@ -245,7 +249,9 @@ void CrawlEngine::pageFetched(int slot)
     PageScan scan(settings(), s.level, limits.minWidth, limits.minHeight, state().thumbnailLink,
                   m_naming.awaitsTitle());
     if (state().wholePageScan) {
-        queueScanned(slot, scan.whole(s.body, pageAddress));
+        const ScanResult result = scan.whole(s.body, pageAddress);
+        queueScanned(slot, result);
+        renderIfWanted(slot, client, result, pageAddress);
         return;
     }
     if (!scanMarkedPart(slot, scan, pageAddress))
@@ -308,6 +314,48 @@ void CrawlEngine::queueFoundLinks(int slot, const QStringList &found, int level)
     HttpCli *const client = m_dispatcher.slot(slot).client;
     m_links.queue(slot, found, level,
                   [this, slot, client]() { return !m_stopping && m_dispatcher.slot(slot).client == client; });
+}
+
+void CrawlEngine::renderIfWanted(int slot, HttpCli *client, const ScanResult &plainScan,
+                                 const QString &pageAddress)
+{
+    Slot &s = m_dispatcher.slot(slot);
+    // Stop, or another request in the slot, came while the links were queued.
+    if (m_stopping || s.client != client || !RenderQueue::wanted(settings().renderpages, plainScan, s.body))
+        return;
+    if (const Result can = m_renders.available(); !can) {
+        m_tally.renderFailed(s.address, can.message);
+        return;
+    }
+    s.runningFinished = true;
+    m_renders.add({s.address, pageAddress, s.level}, settings().agent);
+}
+
+void CrawlEngine::pageRendered(const RenderQueue::Page &page, const RenderedPage &rendered)
+{
+    if (!m_running || m_stopping)
+        return;
+    const quint64 run = m_runNumber;
+    const auto sameRun = [this, run]() { return m_running && !m_stopping && m_runNumber == run; };
+    if (rendered.stopReason == RenderStop::Failed) {
+        m_tally.renderFailed(page.address, rendered.error);
+    } else {
+        const SlotRequests::Limits &limits = m_requests.limits();
+        PageScan scan(settings(), page.level, limits.minWidth, limits.minHeight, state().thumbnailLink,
+                      false);
+        const ScanResult result = scan.rendered(rendered, page.pageAddress);
+        m_links.recordRefusedBySize(result);
+        m_links.queue(0, result.found, page.level + 1, sameRun);
+        // Stopped meanwhile: the page's running row went back into its queue.
+        if (!sameRun())
+            return;
+    }
+    database().finishRunning(page.address);
+    // Once the queue counts the page as done: the run may end then.
+    QTimer::singleShot(0, this, [this, sameRun]() {
+        if (sameRun())
+            carryOn();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -443,8 +491,9 @@ void CrawlEngine::dispatch(int slot, bool page)
 
 void CrawlEngine::endIfComplete()
 {
-    // Held back, the queues may still hold work that no slot took.
-    if (!m_dispatcher.active().isEmpty() || (m_pipeline && m_pipeline->isBackedUp()))
+    // Held back, the queues may still hold work that no slot took; a page
+    // being rendered may still bring links.
+    if (!m_dispatcher.active().isEmpty() || (m_pipeline && m_pipeline->isBackedUp()) || !m_renders.isEmpty())
         return;
     if (m_retries.isEmpty())
         endOfCompleteRun();
@@ -499,6 +548,8 @@ void CrawlEngine::endOfCompleteRun()
 void CrawlEngine::finishSequence()
 {
     m_naming.applyDue();
+    // Pages waiting for the renderer keep their running rows, which go back below.
+    m_renders.clear();
     m_requests.releaseAll();
     m_dispatcher.clear();
     m_retries.clear();

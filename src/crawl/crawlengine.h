@@ -3,6 +3,7 @@
 #include "crawl/crawlhost.h"
 #include "crawl/dispatcher.h"
 #include "crawl/linkqueue.h"
+#include "crawl/renderqueue.h"
 #include "crawl/retryqueue.h"
 #include "crawl/rundisplay.h"
 #include "crawl/runlookups.h"
@@ -72,6 +73,9 @@ public:
     bool keywordSearch() const { return m_keywordSearch; }
     // Off hides every gauge at once.
     void setProgressOnStatusBar(bool on) { m_display.setGaugesShown(on); }
+    // Where the renderer of "Run page scripts" comes from (the render module
+    // unless a test says otherwise).
+    void setRendererSource(RendererSource source) { m_renders.setSource(std::move(source)); }
     // How the last run ended: failed, with the message shown (disk full, a
     // database that cannot be made, an unreachable start page), or not.
     Result runOutcome() const
@@ -119,6 +123,10 @@ private:
     bool scanMarkedPart(int slot, PageScan &scan, const QString &pageAddress);
     void endAtUnmarkedPage(int slot);
     void queueFoundLinks(int slot, const QStringList &found, int level);
+    // Hands the page to the renderer when the search's "Run page scripts"
+    // wants it; its running row then stays until the render is done.
+    void renderIfWanted(int slot, HttpCli *client, const ScanResult &plainScan, const QString &pageAddress);
+    void pageRendered(const RenderQueue::Page &page, const RenderedPage &rendered);
     void stopForWriteError(const QString &message);
     void settleSaving();
     void failStart(const QString &message);
@@ -137,6 +145,9 @@ private:
     QString m_siteRoot;
     QString m_nextUrlInclude;
     QString m_lastRunError;
+    // Tells a run from the next: a rendered page's links belong to the run
+    // that fetched the page.
+    quint64 m_runNumber = 0;
 
     StartChecks m_checks;
     Dispatcher m_dispatcher;
@@ -147,6 +158,7 @@ private:
     LinkQueue m_links;
     TitleRename m_naming;
     std::unique_ptr<SavePipeline> m_pipeline;
+    RenderQueue m_renders;
     QTimer m_speedTimer;
     // Last: its clients go first.
     SlotRequests m_requests;

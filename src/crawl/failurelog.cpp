@@ -35,6 +35,11 @@ QString failureText(Failure failure, int status)
     return {};
 }
 
+QString renderFailureText(const QString &why)
+{
+    return QStringLiteral("page scripts not run: ") + why;
+}
+
 bool countsAsFailed(const QString &reason)
 {
     static const QStringList counted = {failureText(Failure::Size),        failureText(Failure::TooLong),
@@ -63,4 +68,10 @@ void FailureLog::failed(const QString &address, Failure failure, int status)
 {
     m_refused.insert(address);
     m_db.recordFailure(address, failureText(failure, status), true);
+}
+
+void FailureLog::renderFailed(const QString &address, const QString &why)
+{
+    m_refused.insert(address);
+    m_db.recordFailure(address, renderFailureText(why), true);
 }

@@ -24,6 +24,8 @@ enum class Failure {
 
 // The text a reason is listed with ("HTTP status 404" for Status).
 QString failureText(Failure failure, int status = 0);
+// The text a page that was not rendered is listed with, the renderer's reason after it.
+QString renderFailureText(const QString &why);
 
 // A reason that the failed-pictures counter counts: the fetch or the
 // writing of a picture went wrong (or its address could not be queued), as
@@ -45,6 +47,8 @@ public:
 
     void refused(const QString &address, Failure failure);
     void failed(const QString &address, Failure failure, int status = 0);
+    // A page whose scripts could not be run: only its plain links were taken.
+    void renderFailed(const QString &address, const QString &why);
 
 private:
     SearchDatabase &m_db;

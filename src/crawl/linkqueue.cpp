@@ -1,6 +1,7 @@
 #include "crawl/linkqueue.h"
 
 #include "crawl/dispatcher.h"
+#include "crawl/renderqueue.h"
 #include "crawl/retryqueue.h"
 #include "crawl/rundisplay.h"
 #include "crawl/runlookups.h"
@@ -20,21 +21,25 @@ LinkQueue::LinkQueue(SearchDatabase &db, RunLookups &lookups, RunTally &tally, R
 {
 }
 
-void LinkQueue::beginRun(const AdmissionRules &rules, const SavePipeline *pipeline)
+void LinkQueue::beginRun(const AdmissionRules &rules, const SavePipeline *pipeline,
+                         const RenderQueue *renders)
 {
     m_rules = rules;
     m_pipeline = pipeline;
+    m_renders = renders;
 }
 
 void LinkQueue::queue(int slot, const QStringList &found, int level, const std::function<bool()> &stillWanted)
 {
-    m_display.setSlotStatus(IconAnalysing, slot, " Analysing..");
+    const bool shown = slot > 0;
+    if (shown)
+        m_display.setSlotStatus(IconAnalysing, slot, " Analysing..");
     const int n = int(found.size());
     for (int i = 0; i < n; ++i) {
         // Other slots' events (and Stop) run during the yield below.
         if (!stillWanted())
             return;
-        if (i % 5 == 0) {
+        if (shown && i % 5 == 0) {
             m_display.showGauge(slot, GaugeColor::Grey, m_dispatcher.slot(slot).address);
             m_display.showProgress(slot, GaugeColor::Grey, i * 100 / n);
         }
@@ -45,7 +50,8 @@ void LinkQueue::queue(int slot, const QStringList &found, int level, const std::
         return;
     if (n > 0)
         m_tally.show();
-    m_display.setSlotStatus(IconIdle, slot, " Start to connect..");
+    if (shown)
+        m_display.setSlotStatus(IconIdle, slot, " Start to connect..");
 }
 
 void LinkQueue::admit(const QString &text, int level)
@@ -117,7 +123,8 @@ bool LinkQueue::isRunning(const QString &address)
     // An address that failed in this run counts as dealt with: every page
     // that links it would fetch it again.
     return m_dispatcher.isRunning(address) || (m_pipeline && m_pipeline->isWriting(address)) ||
-           m_retries.contains(address) || m_lookups.hasFailed(address);
+           m_retries.contains(address) || m_lookups.hasFailed(address) ||
+           (m_renders && m_renders->contains(address));
 }
 
 bool LinkQueue::isQueued(const QString &address)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Dispatcher;
+class RenderQueue;
 class RetryQueue;
 class RunDisplay;
 class RunLookups;
@@ -26,15 +27,17 @@ public:
               const Dispatcher &dispatcher, const RetryQueue &retries);
 
     // A run begins with these rules; the pictures its pipeline holds count as
-    // running until they are recorded. endRun: the pipeline is gone.
-    void beginRun(const AdmissionRules &rules, const SavePipeline *pipeline);
+    // running until they are recorded, and so do the pages waiting for the
+    // renderer. endRun: the pipeline is gone.
+    void beginRun(const AdmissionRules &rules, const SavePipeline *pipeline, const RenderQueue *renders);
     void endRun() { m_pipeline = nullptr; }
 
     // Admits the links (urlinfo texts) slot's page found, for pages of
     // `level`. Each link's lookups and append share one transaction, and the
     // event loop runs between links (other slots' events, Stop), so before
     // each link `stillWanted` is asked whether the slot's request is still
-    // the one that found them.
+    // the one that found them. Slot 0: the links of a rendered page, which
+    // no slot holds any more, so no gauge shows them.
     void queue(int slot, const QStringList &found, int level, const std::function<bool()> &stillWanted);
     // Pictures the scan left out for their declared size, unless known already.
     void recordRefusedBySize(const ScanResult &result);
@@ -56,6 +59,7 @@ private:
     const Dispatcher &m_dispatcher;
     const RetryQueue &m_retries;
     const SavePipeline *m_pipeline = nullptr;
+    const RenderQueue *m_renders = nullptr;
     AdmissionRules m_rules;
     QElapsedTimer m_sinceYield;
     static constexpr qint64 YieldIntervalNs = 1000000;

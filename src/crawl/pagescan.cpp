@@ -1,6 +1,11 @@
 #include "crawl/pagescan.h"
 
+#include "crawl/pagerendering.h"
+#include "html/addressrules.h"
+#include "html/urlinfo.h"
 #include "settings/settings.h"
+
+#include <QSet>
 
 PageScan::PageScan(const Settings &settings, int level, int minWidth, int minHeight, bool thumbnailLinks,
                    bool awaitsTitle)
@@ -34,5 +39,41 @@ ScanResult PageScan::markedPart(QByteArrayView page, const QString &pageAddress,
                            result);
     if (!result.searchName)
         result.searchName = titleResult.searchName;
+    return result;
+}
+
+ScanResult PageScan::rendered(const RenderedPage &page, const QString &pageAddress)
+{
+    ScanResult result;
+    const QByteArray document = page.html.toUtf8();
+    m_scanner.scanPage(document, pageAddress, m_options, result);
+    if (m_options.thumbnailLinks)
+        return result;
+    QSet<QString> named;
+    for (const QString &text : std::as_const(result.found))
+        named.insert(urlinfo::fromText(text).address);
+    for (const QString &text : std::as_const(result.refusedBySize))
+        named.insert(text);
+    const bool refusesUnsized = m_options.minWidth > 0 || m_options.minHeight > 0;
+    QStringList &into = refusesUnsized ? result.refusedBySize : result.found;
+    for (const QString &address : page.pictureUrls) {
+        if (into.size() >= FoundLinkLimit)
+            break;
+        const bool web = address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                         address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+        // Icons, SVG drawings and the like are asked for as pictures too.
+        if (!web || namesNonPictureFile(address) || named.contains(address))
+            continue;
+        named.insert(address);
+        if (refusesUnsized) {
+            into << address;
+            continue;
+        }
+        urlinfo info;
+        info.address = address;
+        info.referrer = pageAddress;
+        info.addressClass = pictureClassOf(address);
+        into << info.toText();
+    }
     return result;
 }

@@ -72,6 +72,11 @@ void RunTally::refused(const QString &address, Failure failure)
     m_failures->refused(address, failure);
 }
 
+void RunTally::renderFailed(const QString &address, const QString &why)
+{
+    m_failures->renderFailed(address, why);
+}
+
 void RunTally::linkRefused(const urlinfo &info, Refusal refusal)
 {
     switch (refusal) {

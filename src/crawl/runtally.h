@@ -37,6 +37,8 @@ public:
     // A request that ended without its outcome counted: what it ended with.
     void fetchEndedEarly(const QString &address, int status);
     void refused(const QString &address, Failure failure);
+    // A page the search meant to render and could not: it was read as sent.
+    void renderFailed(const QString &address, const QString &why);
     // An address found on a page that admission ignored, for the reason it gave.
     void linkRefused(const urlinfo &info, Refusal refusal);
     // A picture whose address named no kind, of a kind the search does not

@@ -35,6 +35,9 @@ const QString BigPassNotStarted =
     QStringLiteral("Nothing was changed: the ticked thumbnails link only to pages, which Extended Depth 0 "
                    "does not fetch. Raise Extended Depth (Options, or --extended-depth on the command line) "
                    "to get their pictures.");
+const QString CannotRender =
+    QStringLiteral("\"Run page scripts\" is set to Always, but no page can be rendered here. %1\n"
+                   "Set it to Automatic or Off (Options, Advanced; or get --render) to search without it.");
 } // namespace StartText
 
 QString subdirectoryProblem(const QString &subdirectory)
@@ -94,7 +97,17 @@ bool StartChecks::checkRunNeeds(const QString &subdirectory)
         m_host.showWarning(certificates);
         return false;
     }
-    return loadCookies() && makePictureFolder(subdirectory);
+    return checkRendering() && loadCookies() && makePictureFolder(subdirectory);
+}
+
+bool StartChecks::checkRendering()
+{
+    if (m_search.settings().renderpages != SearchSettings::RenderAlways || !m_renderAvailable)
+        return true;
+    const Result available = m_renderAvailable();
+    if (!available)
+        m_host.showWarning(StartText::CannotRender.arg(available.message));
+    return bool(available);
 }
 
 bool StartChecks::checkBigPass(bool keywordSearch)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CookieFile;
@@ -16,6 +19,8 @@ extern const QString MustSelectThumbnails;
 extern const QString TickedLinkNowhere;
 extern const QString BigPassNeedsDepth;
 extern const QString BigPassNotStarted;
+// "%1": why the renderer cannot be had.
+extern const QString CannotRender;
 } // namespace StartText
 
 // Why a picture sub-folder name cannot be used (one of the texts above), or
@@ -51,6 +56,13 @@ public:
     // extended depth, which a keyword search raises by itself).
     bool checkBigPass(bool keywordSearch);
 
+    // Whether pages can be rendered here: a search set to render every page
+    // does not start where none can be.
+    void setRenderAvailability(std::function<Result()> available)
+    {
+        m_renderAvailable = std::move(available);
+    }
+
     QString pictureFolder() const { return m_pictureFolder; }
     std::shared_ptr<const CookieFile> cookies() const { return m_cookies; }
     const TypedLogin &typedLogin() const { return m_typedLogin; }
@@ -60,6 +72,7 @@ private:
     bool checkRunNeeds(const QString &subdirectory);
     void takeLoginFromAddress(QString &address);
     bool loadCookies();
+    bool checkRendering();
     bool makePictureFolder(const QString &subdirectory);
     // The search settings a start changed, kept when the front end keeps them.
     void keepSearchSettings();
@@ -69,4 +82,5 @@ private:
     QString m_pictureFolder;
     std::shared_ptr<const CookieFile> m_cookies;
     TypedLogin m_typedLogin;
+    std::function<Result()> m_renderAvailable;
 };
