@@ -3,16 +3,13 @@
 // stops on pages that never end, and that a dead render process costs only
 // its page.
 
-#include "render/pagerenderer.h"
 #include "platform/renderenvironment.h"
+#include "render/pagerenderer.h"
 #include "support/httptestserver.h"
-#include "support/testimages.h"
+#include "support/scriptgallery.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -27,53 +24,16 @@ Q_DECLARE_METATYPE(RenderBounds)
 
 namespace {
 
-constexpr int GalleryPages = 3;
-constexpr int PerPage = 50;
-constexpr int GalleryPictures = GalleryPages * PerPage;
+constexpr int GalleryPages = ScriptGallery::Batches;
+constexpr int GalleryPictures = ScriptGallery::Pictures;
 const QString Agent = QStringLiteral("SnapdredgeRenderTest/1.0");
+// The gallery at the server's root: /index.html, /thumbs/tN.png, /full/photo-N.jpg.
+const QString GalleryPath = QStringLiteral("/index.html");
 
 QString thumbPath(int n)
 {
     return QStringLiteral("/thumbs/t%1.png").arg(n);
 }
-
-QString fullPath(int n)
-{
-    return QStringLiteral("/full/photo-%1.jpg").arg(n);
-}
-
-// Loads one batch of 50 from JSON at first and at every scroll that reaches
-// the end, until the data says there is no more: the page as sent holds no
-// picture and no full-size address.
-const QByteArray GalleryPage = R"(<!doctype html>
-<html><head><title>Gallery</title>
-<style>body { margin: 0 } img { width: 200px; height: 150px; margin: 2px }</style></head>
-<body><div id="gallery"></div>
-<script>
-let next = 1, pages = null, busy = false;
-function more() {
-  if (busy || (pages !== null && next > pages)) return;
-  busy = true;
-  fetch('/api/batch' + next + '.json').then(r => r.json()).then(data => {
-    pages = data.pages;
-    const gallery = document.getElementById('gallery');
-    for (const p of data.pictures) {
-      const a = document.createElement('a');
-      a.href = p.full;
-      const img = document.createElement('img');
-      img.src = p.thumb;
-      a.appendChild(img);
-      gallery.appendChild(a);
-    }
-    next++;
-    busy = false;
-  });
-}
-window.addEventListener('scroll', () => {
-  if (window.innerHeight + window.scrollY >= document.body.scrollHeight - 10) more();
-});
-more();
-</script></body></html>)";
 
 // Grows by 50 pictures at every scroll to the end, for ever.
 const QByteArray GrowingPage = R"(<!doctype html>
@@ -110,18 +70,6 @@ let polls = 0;
 setInterval(() => fetch('/poll?' + (++polls)).catch(() => {}), 100);
 </script></body></html>)";
 
-QByteArray batch(int page)
-{
-    QJsonArray pictures;
-    for (int i = 1; i <= PerPage; ++i) {
-        const int n = (page - 1) * PerPage + i;
-        pictures.append(
-            QJsonObject{{QStringLiteral("thumb"), thumbPath(n)}, {QStringLiteral("full"), fullPath(n)}});
-    }
-    const QJsonObject data{{QStringLiteral("pages"), GalleryPages}, {QStringLiteral("pictures"), pictures}};
-    return QJsonDocument(data).toJson(QJsonDocument::Compact);
-}
-
 QSet<int> fullLinksIn(const QString &html)
 {
     static const QRegularExpression link(QStringLiteral(R"re(href="/full/photo-(\d+)\.jpg")re"));
@@ -156,15 +104,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        m_server.setRoute(QStringLiteral("/gallery.html"), HttpTestServer::Response::of(GalleryPage));
+        const ScriptGallery gallery(m_server, QString());
+        QCOMPARE(gallery.pagePath(), GalleryPath);
         m_server.setRoute(QStringLiteral("/growing.html"), HttpTestServer::Response::of(GrowingPage));
         m_server.setRoute(QStringLiteral("/busy.html"), HttpTestServer::Response::of(BusyPage));
-        for (int page = 1; page <= GalleryPages; ++page)
-            m_server.setRoute(QStringLiteral("/api/batch%1.json").arg(page),
-                              HttpTestServer::Response::of(batch(page), "application/json"));
-        const QByteArray thumb = TestImages::png(20, 15);
-        for (int n = 1; n <= GalleryPictures; ++n)
-            m_server.setRoute(thumbPath(n), HttpTestServer::Response::of(thumb, "image/png"));
         // A document that never ends: the load itself never finishes.
         HttpTestServer::Response endless =
             HttpTestServer::Response::of("<p><img src=\"/thumbs/t1.png\" width=20 height=15>\n");
@@ -206,7 +149,7 @@ private Q_SLOTS:
         m_server.clearLog();
         PageRenderer renderer;
         std::optional<RenderedPage> page;
-        renderPage(renderer, QStringLiteral("/gallery.html"), page);
+        renderPage(renderer, GalleryPath, page);
         QVERIFY(page);
         QVERIFY2(page->error.isEmpty(), qPrintable(page->error));
         QCOMPARE(page->stopReason, RenderStop::Quiet);
@@ -223,7 +166,7 @@ private Q_SLOTS:
 
         bool sawGallery = false;
         for (const HttpTestServer::Request &r : m_server.requests()) {
-            if (r.pathAndQuery == u"/gallery.html") {
+            if (r.pathAndQuery == GalleryPath) {
                 sawGallery = true;
                 QCOMPARE(r.header("User-Agent"), Agent.toUtf8());
             }
@@ -256,9 +199,8 @@ private Q_SLOTS:
             << QStringLiteral("/feed/200.png");
         RenderBounds pictures;
         pictures.maxPictures = 60;
-        QTest::newRow("more pictures than allowed")
-            << QStringLiteral("/gallery.html") << pictures << RenderStop::PictureBound << 60 << -1
-            << QStringLiteral("/full/photo-50.jpg");
+        QTest::newRow("more pictures than allowed") << GalleryPath << pictures << RenderStop::PictureBound
+                                                    << 60 << -1 << QStringLiteral("/full/photo-50.jpg");
     }
 
     void bounds()
@@ -294,8 +236,7 @@ private Q_SLOTS:
         QVERIFY(renderer.start(m_server.url(QStringLiteral("/busy.html"))));
 
         std::optional<RenderedPage> refused;
-        renderer.render(m_server.url(QStringLiteral("/gallery.html")), Agent,
-                        [&refused](const RenderedPage &p) { refused = p; });
+        renderer.render(m_server.url(GalleryPath), Agent, [&refused](const RenderedPage &p) { refused = p; });
         QTRY_VERIFY(refused.has_value());
         QCOMPARE(refused->stopReason, RenderStop::Failed);
         QVERIFY(!refused->error.isEmpty());
@@ -309,8 +250,7 @@ private Q_SLOTS:
         QVERIFY2(result->error.contains(QStringLiteral("render process")), qPrintable(result->error));
 
         std::optional<RenderedPage> next;
-        renderer.render(m_server.url(QStringLiteral("/gallery.html")), Agent,
-                        [&next](const RenderedPage &p) { next = p; });
+        renderer.render(m_server.url(GalleryPath), Agent, [&next](const RenderedPage &p) { next = p; });
         QTRY_VERIFY_WITH_TIMEOUT(next.has_value(), renderer.bounds().maxMs + 60000);
         QVERIFY2(next->error.isEmpty(), qPrintable(next->error));
         QCOMPARE(next->pictureUrls.size(), GalleryPictures);
