@@ -23,6 +23,7 @@ need() {
 }
 need bin/snapdredge
 need lib/snapdredge/libsnapdredge-desktop.so
+need lib/snapdredge/libsnapdredge-render.so
 need share/snapdredge/help/index.html
 need share/snapdredge/help/subdirectory.html
 need share/snapdredge/help/substring.html
@@ -41,4 +42,11 @@ grep -qx "Icon=$id" "$usr/share/applications/$id.desktop" || { echo "Icon= is no
 grep -qx "Exec=snapdredge" "$usr/share/applications/$id.desktop" || { echo "Exec= is not snapdredge" >&2; exit 1; }
 # The installed program prints its version without a display.
 "$usr/bin/snapdredge" --version | grep -q '^snapdredge [0-9]'
+# The installed program finds its page renderer: a search that must render
+# every page starts (and fails at its unreachable start page, status 1)
+# instead of being refused for want of one (status 2).
+status=0
+XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" SNAPDREDGE_RENDER_MODULE= \
+  "$usr/bin/snapdredge" get --render always http://127.0.0.1:9/ >/dev/null 2>"$root/render.err" || status=$?
+[ "$status" = 1 ] || { echo "get --render always with the installed renderer ended with $status:" >&2; cat "$root/render.err" >&2; exit 1; }
 echo "install check passed"
