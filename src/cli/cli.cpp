@@ -7,8 +7,12 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,12 +82,23 @@ bool isQtOption(const char *arg)
     return names.contains(equals < 0 ? name : name.first(equals));
 }
 
-// `get` with --render auto or always: the one command that runs pages'
-// scripts, and so the one whose application must be a QApplication, made
-// before anything else. Every other command keeps the plain application and
-// never loads the web engine. A bad value is left to `get` to refuse.
+// The program started again by restartToRender.
+const char RenderRestart[] = "SNAPDREDGE_RENDER_RESTART";
+bool g_restartedToRender = false;
+std::vector<char *> g_arguments;
+
+// `get` with --render auto or always, or a stored search that runs page
+// scripts started again: the commands whose application must be a
+// QApplication, made before anything else. Every other command keeps the
+// plain application and never loads the web engine. A bad value is left to
+// `get` to refuse.
 bool wantsRendering(int argc, char **argv)
 {
+    if (qEnvironmentVariable(RenderRestart) == u"1") {
+        qunsetenv(RenderRestart);
+        g_restartedToRender = true;
+        return true;
+    }
     if (argc < 2 || std::strcmp(argv[1], "get") != 0)
         return false;
     // The last one counts, as in `get` itself.
@@ -138,8 +153,30 @@ bool isCommandLine(int argc, char **argv)
     return argc >= 2 && !isQtOption(argv[1]);
 }
 
+bool needsRenderRestart(const Settings &settings)
+{
+    if (settings.renderpages == Settings::RenderOff || g_restartedToRender || g_arguments.empty())
+        return false;
+    return !QCoreApplication::instance()->inherits("QApplication");
+}
+
+void restartToRender()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    qputenv(RenderRestart, "1");
+    ::execv("/proc/self/exe", g_arguments.data());
+    const int error = errno;
+    qunsetenv(RenderRestart);
+    printErr(QStringLiteral("snapdredge: pages cannot be rendered, the program could not start again: ") +
+             QString::fromLocal8Bit(std::strerror(error)));
+}
+
 int runCommandLine(int argc, char **argv)
 {
+    // As started, for restartToRender: the application may take some away.
+    g_arguments.assign(argv, argv + argc);
+    g_arguments.push_back(nullptr);
     // Qt's own event dispatcher turns its loop with less work per turn than
     // the GLib one, and a command line has no desktop to share a loop with.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))

@@ -7,6 +7,7 @@
 #include "store/searchhistory.h"
 
 #include <QSet>
+#include <functional>
 
 namespace {
 
@@ -48,6 +49,25 @@ struct StoredSearch
     }
 };
 
+// Opens the search and runs it as `start` begins it. A search that runs page
+// scripts, opened where they cannot run, is let go and run by the program
+// started again where they can.
+int runStoredSearch(const QString &name, const std::function<bool(StoredSearch &)> &start)
+{
+    {
+        StoredSearch search;
+        if (const int status = search.open(name))
+            return status;
+        if (!needsRenderRestart(search.context.settings))
+            return runSearchToEnd(*search.engine, search.host, [&]() { return start(search); });
+    }
+    restartToRender();
+    StoredSearch search;
+    if (const int status = search.open(name))
+        return status;
+    return runSearchToEnd(*search.engine, search.host, [&]() { return start(search); });
+}
+
 } // namespace
 
 int cmdShow(const QStringList &args)
@@ -78,10 +98,7 @@ int cmdContinue(const QStringList &args)
 {
     if (args.size() != 1)
         return usageError(QStringLiteral("continue takes the name of a search"));
-    StoredSearch search;
-    if (const int status = search.open(args.first()))
-        return status;
-    return runSearchToEnd(*search.engine, search.host, [&]() { return search.engine->continueRun(); });
+    return runStoredSearch(args.first(), [](StoredSearch &search) { return search.engine->continueRun(); });
 }
 
 int cmdBig(const QStringList &args)
@@ -95,13 +112,11 @@ int cmdBig(const QStringList &args)
     } else if (args.size() != 1) {
         return usageError(QStringLiteral("big takes the name of a search and optionally --extended-depth N"));
     }
-    StoredSearch search;
-    if (const int status = search.open(args.first()))
-        return status;
-    if (depth >= 0)
-        search.context.settings.extendedlevel = depth;
-    return runSearchToEnd(*search.engine, search.host,
-                          [&]() { return search.engine->getBigPictures(search.engine->startAddress()); });
+    return runStoredSearch(args.first(), [depth](StoredSearch &search) {
+        if (depth >= 0)
+            search.context.settings.extendedlevel = depth;
+        return search.engine->getBigPictures(search.engine->startAddress());
+    });
 }
 
 int cmdTick(const QStringList &args)

@@ -20,5 +20,15 @@ int cmdDelete(const QStringList &args);
 // The value of `get --render WORD` (off, auto, always), or -1 for any other word.
 int renderPagesOf(const QString &word);
 
+class Settings;
+// A stored search that runs page scripts needs the application the renderer
+// runs in, and only the program's start can choose its application: true
+// when this run of the program has not got one and has not tried yet.
+bool needsRenderRestart(const Settings &settings);
+// Runs the program again, with the same arguments, in that application;
+// returns only when it could not (the search then runs without rendering).
+// Whatever the command holds open must be let go first.
+void restartToRender();
+
 // Prints the whole usage text to standard error; returns ExitUsage.
 int usageError(const QString &message = {});

@@ -157,6 +157,31 @@ private Q_SLOTS:
             full += line.contains("\tphoto-");
         QCOMPARE(full, ScriptGallery::Pictures);
     }
+
+    // A search that runs page scripts, stopped before its start page was
+    // rendered, continued on the command line: `continue` has the plain
+    // application, so it starts the program again in one that renders, and
+    // the search finds what its start would have.
+    void continuedOnTheCommandLine()
+    {
+        CrawlHarness h;
+        h.settings.renderpages = Settings::RenderAutomatic;
+        QVERIFY(h.engine->getAnyPicture(start()));
+        h.engine->stop();
+        QVERIFY(!h.engine->isRunning());
+        QVERIFY(h.savedAddresses().isEmpty());
+        const QString name = h.engine->searchName();
+        h.engine.reset();
+        h.search.reset();
+
+        const TestEnv::Result continued = h.env.run({QStringLiteral("continue"), name}, 180000);
+        QVERIFY2(continued.exitCode == 0, continued.err.constData());
+        const TestEnv::Result shown = h.env.run({QStringLiteral("show"), name});
+        int full = 0;
+        for (const QByteArray &line : shown.out.split('\n'))
+            full += line.contains("\tphoto-");
+        QCOMPARE(full, ScriptGallery::Pictures);
+    }
 };
 
 int main(int argc, char **argv)
