@@ -26,9 +26,9 @@ CrawlEngine::CrawlEngine(CurrentSearch &search, CrawlHost &host, QObject *parent
       m_lookups(search.database()), m_tally(search, m_lookups),
       m_retries([this]() { carryOnWhileRunning(); }),
       m_links(search.database(), m_lookups, m_tally, m_display, m_dispatcher, m_retries),
-      m_naming(search, host), m_renders([this](const RenderQueue::Page &page, const RenderedPage &rendered) {
-          pageRendered(page, rendered);
-      }),
+      m_naming(search, host),
+      m_renders([this](const RenderQueue::Page &page, const RenderedPage &done) { pageRendered(page, done); },
+                [this](const RenderQueue::Page &page) { renderStarted(page); }),
       m_requests(m_dispatcher, m_retries, m_tally, m_display, search.settings(), *this)
 {
     m_speedTimer.setInterval(1000);
@@ -329,6 +329,12 @@ void CrawlEngine::renderIfWanted(int slot, HttpCli *client, const ScanResult &pl
     }
     s.runningFinished = true;
     m_renders.add({s.address, pageAddress, s.level}, settings().agent);
+}
+
+void CrawlEngine::renderStarted(const RenderQueue::Page &page)
+{
+    if (m_running && !m_stopping)
+        m_display.setStatus(IconAnalysing, QStringLiteral("Running the scripts of ") + page.pageAddress);
 }
 
 void CrawlEngine::pageRendered(const RenderQueue::Page &page, const RenderedPage &rendered)

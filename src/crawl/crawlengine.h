@@ -126,6 +126,7 @@ private:
     // Hands the page to the renderer when the search's "Run page scripts"
     // wants it; its running row then stays until the render is done.
     void renderIfWanted(int slot, HttpCli *client, const ScanResult &plainScan, const QString &pageAddress);
+    void renderStarted(const RenderQueue::Page &page);
     void pageRendered(const RenderQueue::Page &page, const RenderedPage &rendered);
     void stopForWriteError(const QString &message);
     void settleSaving();

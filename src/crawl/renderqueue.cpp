@@ -12,8 +12,8 @@ RendererSource RendererSource::module()
     return {&RenderModule::available, &RenderModule::makeRenderer};
 }
 
-RenderQueue::RenderQueue(Done done)
-    : m_done(std::move(done)), m_source(RendererSource::module()),
+RenderQueue::RenderQueue(Done done, Started started)
+    : m_done(std::move(done)), m_started(std::move(started)), m_source(RendererSource::module()),
       m_self(std::make_shared<RenderQueue *>(this))
 {
 }
@@ -114,6 +114,8 @@ void RenderQueue::startNext()
         }
     }
     m_rendererBusy = true;
+    if (m_started)
+        m_started(next.page);
     const quint64 run = m_run;
     const std::weak_ptr<RenderQueue *> self = m_self;
     m_renderer->render(next.page.pageAddress, next.agent,

@@ -49,8 +49,10 @@ public:
         int level = 0;
     };
     using Done = std::function<void(const Page &page, const RenderedPage &rendered)>;
+    // A render begins: it takes seconds, in which nothing else may show.
+    using Started = std::function<void(const Page &page)>;
 
-    explicit RenderQueue(Done done);
+    RenderQueue(Done done, Started started);
     ~RenderQueue();
 
     void setSource(RendererSource source) { m_source = std::move(source); }
@@ -83,6 +85,7 @@ private:
     void finish(const Page &page, const RenderedPage &rendered);
 
     Done m_done;
+    Started m_started;
     RendererSource m_source;
     std::unique_ptr<PageRendering> m_renderer;
     QList<Waiting> m_waiting;

@@ -302,6 +302,9 @@ private Q_SLOTS:
         QCOMPARE(asked, rendered);
         if (!rendered.isEmpty())
             QCOMPARE(script->agent, h.settings.agent);
+        // A render takes seconds: the status line says whose.
+        for (const QString &page : std::as_const(rendered))
+            QVERIFY(h.host.statuses.contains(QStringLiteral("3 Running the scripts of ") + url(page)));
         SearchDatabase &db = h.engine->database();
         QCOMPARE(SearchTables(db).running().recordCount(), 0);
         QCOMPARE(db.pagesPending(), 0);
