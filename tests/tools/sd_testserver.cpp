@@ -2,6 +2,7 @@
 // looking at the program by hand and for screenshots.
 
 #include "support/httptestserver.h"
+#include "support/scriptgallery.h"
 #include "support/testsite.h"
 
 #include <QCommandLineParser>
@@ -132,8 +133,8 @@ int main(int argc, char **argv)
                                        QStringLiteral("PATH"));
     const QCommandLineOption siteOption(
         QStringLiteral("site"),
-        QStringLiteral("gallery (all small sites, the default), depth, thumbs, frames, bad or big "
-                       "(about 20 pages and 1200 pictures)."),
+        QStringLiteral("gallery (all small sites, the default), depth, thumbs, frames, bad, big "
+                       "(about 20 pages and 1200 pictures) or scripts (150 pictures only scripts show)."),
         QStringLiteral("NAME"), QStringLiteral("gallery"));
     const QCommandLineOption delayOption(QStringLiteral("delay-ms"),
                                          QStringLiteral("Delay every answer by this many milliseconds."),
@@ -184,6 +185,8 @@ int main(int argc, char **argv)
             start = site.buildBadSite().start;
         else if (name == QStringLiteral("big"))
             start = site.buildBigSite().start;
+        else if (name == QStringLiteral("scripts"))
+            start = server.url(ScriptGallery(server).pagePath());
         else {
             std::fprintf(stderr, "sd_testserver: unknown site: %s\n", qUtf8Printable(name));
             return 2;
