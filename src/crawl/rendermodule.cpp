@@ -98,14 +98,22 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 
 Result available()
 {
-    if (const Result module = load(); !module)
-        return module;
-    // The core sees no QApplication; its class name is enough.
+    // A module that could not be loaded is the first reason, even where the
+    // application could not have rendered: `get --render` asked for it.
+    if (const Loaded &module = loaded(); module.tried && !module.result)
+        return module.result;
+    // The core sees no QApplication; its class name is enough. Asked first,
+    // so that a plain command line does not load the web engine to learn it.
     const QCoreApplication *app = QCoreApplication::instance();
     if (!app || !app->inherits("QApplication"))
         return Result::failure(QStringLiteral("Pages can be rendered only in the desktop program, or on the "
                                               "command line by get --render auto or always."));
-    return Result::success();
+    // The web engine needs shared OpenGL contexts from the application's
+    // start; without them it crashes at its first page.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        return Result::failure(QStringLiteral("The application was made before the web engine's environment "
+                                              "(prepareRenderEnvironment)."));
+    return load();
 }
 
 std::unique_ptr<PageRendering> makeRenderer()

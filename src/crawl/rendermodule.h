@@ -29,8 +29,9 @@ Result load();
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv);
 
 // Whether this process can render pages: the module loads and the
-// application is one the web engine can run in (a command line started
-// without asking for rendering has none).
+// application is one the web engine can run in, made after
+// prepareRenderEnvironment (a command line started without asking for
+// rendering has none).
 Result available();
 
 // A new renderer, to be deleted before the application; null unless available().

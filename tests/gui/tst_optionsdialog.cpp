@@ -6,6 +6,7 @@
 #include "crawl/crawlengine.h"
 #include "messageboxanswerer.h"
 #include "openmainwindow.h"
+#include "platform/renderenvironment.h"
 #include "platform/settingsstore.h"
 #include "settings/gui/optionsdialog.h"
 #include "settings/settings.h"
@@ -22,6 +23,7 @@
 #include "views/picturelistwindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -864,5 +866,17 @@ void TestOptionsDialog::okRepagesTheOpenSearch()
     form->close();
 }
 
-QTEST_MAIN(TestOptionsDialog)
+int main(int argc, char **argv)
+{
+    // As the desktop program starts: "Run page scripts" then says why the
+    // renderer cannot be had here, not that the application cannot take it.
+    prepareRenderEnvironment();
+    QApplication app(argc, argv);
+    // What QTEST_MAIN does otherwise.
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestOptionsDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_optionsdialog.moc"

@@ -9,6 +9,7 @@
 #include "app/statuspanelbar.h"
 #include "cli/cli.h"
 #include "crawl/crawlengine.h"
+#include "platform/renderenvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 
 int main(int argc, char **argv)
 {
+    // As the desktop program does, for a search that renders pages.
+    prepareRenderEnvironment();
     QApplication app(argc, argv);
     installImageMessageFilter();
     QApplication::setApplicationName(QStringLiteral("Snapdredge"));
