@@ -328,7 +328,7 @@ void CrawlEngine::renderIfWanted(int slot, HttpCli *client, const ScanResult &pl
         return;
     }
     s.runningFinished = true;
-    m_renders.add({s.address, pageAddress, s.level}, settings().agent);
+    m_renders.add({s.address, pageAddress, s.level}, settings().agent, m_checks.cookies());
 }
 
 void CrawlEngine::renderStarted(const RenderQueue::Page &page)

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class CookieFile;
 
 // Why a render ended. Every reason but Failed still hands back the page as it
 // stood: a page cut at a bound is scanned like any other.
@@ -56,4 +59,7 @@ public:
     // render(); a renderer that is busy answers with an error.
     virtual void render(const QString &url, const QString &agent,
                         std::function<void(const RenderedPage &)> done) = 0;
+    // The search's cookies file, whose cookies each render from now on starts
+    // with (and no others); none clears them.
+    virtual void setCookies(std::shared_ptr<const CookieFile> cookies) = 0;
 };

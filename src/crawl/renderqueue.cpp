@@ -67,9 +67,9 @@ bool RenderQueue::wanted(int renderPages, const ScanResult &plainScan, QByteArra
     return pictures < FewPictures && hasScript(page);
 }
 
-void RenderQueue::add(const Page &page, const QString &agent)
+void RenderQueue::add(const Page &page, const QString &agent, std::shared_ptr<const CookieFile> cookies)
 {
-    m_waiting.append({page, agent});
+    m_waiting.append({page, agent, std::move(cookies)});
     m_held.insert(page.address);
     // Started from the event loop, so that `done` never runs inside add().
     if (m_waiting.size() == 1 && !m_rendering && !m_rendererBusy) {
@@ -114,6 +114,7 @@ void RenderQueue::startNext()
         }
     }
     m_rendererBusy = true;
+    m_renderer->setCookies(next.cookies);
     if (m_started)
         m_started(next.page);
     const quint64 run = m_run;

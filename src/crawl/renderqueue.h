@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class CookieFile;
 struct ScanResult;
 
 // Where a run's renderer comes from: the render module (RenderModule), or
@@ -62,9 +63,10 @@ public:
     // RenderPages), what its plain scan found and the page as sent.
     static bool wanted(int renderPages, const ScanResult &plainScan, QByteArrayView page);
 
-    // The page is rendered after those before it; `done` is called from the
-    // event loop when its render has ended, never from within add().
-    void add(const Page &page, const QString &agent);
+    // The page is rendered after those before it, with the search's agent and
+    // cookies file; `done` is called from the event loop when its render has
+    // ended, never from within add().
+    void add(const Page &page, const QString &agent, std::shared_ptr<const CookieFile> cookies);
     // Pages of this run waiting or rendering.
     bool isEmpty() const { return m_waiting.isEmpty() && !m_rendering; }
     // A page of this run, by its queued address, waits or renders.
@@ -79,6 +81,7 @@ private:
     {
         Page page;
         QString agent;
+        std::shared_ptr<const CookieFile> cookies;
     };
 
     void startNext();

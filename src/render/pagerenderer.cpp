@@ -1,9 +1,12 @@
 #include "render/pagerenderer.h"
 
+#include "platform/cookiefile.h"
 #include "render/renderinterceptor.h"
 #include "render/renderpage.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QNetworkCookie>
 #include <QUrl>
 #include <QVariantList>
 #include <QWebEngineCookieStore>
@@ -109,6 +112,7 @@ Result PageRenderer::start(const QString &url, const QString &agent)
     m_stopping = RenderStop::Quiet;
     m_profile->setHttpUserAgent(agent.isEmpty() ? m_engineAgent : agent);
     m_profile->cookieStore()->deleteAllCookies();
+    putCookies();
     m_interceptor->reset();
 
     auto *view = new QWebEngineView;
@@ -300,6 +304,33 @@ void PageRenderer::finish(const RenderedPage &page)
     Q_EMIT finished(page);
     if (done)
         done(page);
+}
+
+// As the engine sends them: a cookie for its domain alone unless it says
+// its sub-domains share it, never one past its expiry. The store takes them
+// in order, before the page's first request.
+void PageRenderer::putCookies()
+{
+    if (!m_cookies)
+        return;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const CookieFile::Cookie &c : m_cookies->cookies()) {
+        if (c.expires != 0 && c.expires <= now)
+            continue;
+        QNetworkCookie cookie(c.name, c.value);
+        cookie.setPath(c.path.isEmpty() ? QStringLiteral("/") : c.path);
+        cookie.setSecure(c.secure);
+        if (c.expires != 0)
+            cookie.setExpirationDate(QDateTime::fromSecsSinceEpoch(c.expires));
+        QUrl origin;
+        origin.setScheme(c.secure ? QStringLiteral("https") : QStringLiteral("http"));
+        origin.setHost(c.domain);
+        origin.setPath(QStringLiteral("/"));
+        // Without a domain the cookie is the origin host's alone.
+        if (c.subdomains)
+            cookie.setDomain(u'.' + c.domain);
+        m_profile->cookieStore()->setCookie(cookie, origin);
+    }
 }
 
 void PageRenderer::retireView()

@@ -46,11 +46,10 @@ struct RenderBounds
 // engine fetches them like any other link.
 //
 // The profile is its own and off the record (nothing on disk, no cache,
-// cookies forgotten at each render); plugins, pop-ups, dialogs and downloads
-// are refused. Each render gets a fresh view and page, deleted after it, so
-// memory does not grow with the pages rendered; a render process that dies
-// costs only its page. One render at a time; needs a QApplication, made after
-// prepareRenderEnvironment().
+// cookies forgotten at each render but those of the search's cookies file);
+// plugins, pop-ups, dialogs and downloads are refused. Each render gets a fresh view and page, deleted after
+// it, so memory does not grow with the pages rendered; a render process that dies costs only its page. One
+// render at a time; needs a QApplication, made after prepareRenderEnvironment().
 class PageRenderer : public QObject, public PageRendering
 {
     Q_OBJECT
@@ -68,6 +67,7 @@ public:
     Result start(const QString &url, const QString &agent = {});
     void render(const QString &url, const QString &agent,
                 std::function<void(const RenderedPage &)> done) override;
+    void setCookies(std::shared_ptr<const CookieFile> cookies) override { m_cookies = std::move(cookies); }
 
     // The process running the page's scripts, 0 when none runs.
     qint64 renderProcessPid() const;
@@ -93,11 +93,13 @@ private:
     void fail(const QString &error);
     void finish(const RenderedPage &page);
     void retireView();
+    void putCookies();
 
     RenderBounds m_bounds;
     QWebEngineProfile *m_profile = nullptr;
     RenderInterceptor *m_interceptor = nullptr;
     QString m_engineAgent;
+    std::shared_ptr<const CookieFile> m_cookies;
     QPointer<QWebEngineView> m_view;
     QPointer<RenderPage> m_page;
     // Views whose render ended, deleted from the event loop; the destructor

@@ -7,14 +7,17 @@
 #include "crawl/pagescan.h"
 #include "crawl/renderqueue.h"
 #include "html/urlinfo.h"
+#include "platform/cookiefile.h"
 #include "settings/settings.h"
 #include "support/crawlharness.h"
 #include "support/httptestserver.h"
 #include "support/searchtables.h"
 #include "support/testimages.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +36,7 @@ struct RenderScript
     bool holdNext = false;
     std::function<void()> release; // answers a held page
     QString agent;
+    std::shared_ptr<const CookieFile> cookies;
 };
 
 // Answers from the event loop, as the real one does, and refuses a page
@@ -66,6 +70,11 @@ public:
             m_script->release = answer;
         else
             QTimer::singleShot(5, answer);
+    }
+
+    void setCookies(std::shared_ptr<const CookieFile> cookies) override
+    {
+        m_script->cookies = std::move(cookies);
     }
 
 private:
@@ -302,6 +311,7 @@ private Q_SLOTS:
         QCOMPARE(asked, rendered);
         if (!rendered.isEmpty())
             QCOMPARE(script->agent, h.settings.agent);
+        QVERIFY(!script->cookies);
         // A render takes seconds: the status line says whose.
         for (const QString &page : std::as_const(rendered))
             QVERIFY(h.host.statuses.contains(QStringLiteral("3 Running the scripts of ") + url(page)));
@@ -359,6 +369,27 @@ private Q_SLOTS:
         // Pages are no pictures: the failed counter counts pictures only.
         QCOMPARE(h.engine->counters().picturesFailed, 0);
         QVERIFY(h.host.warnings.isEmpty());
+    }
+
+    // The renderer is given the search's cookies file, as every request is.
+    void cookiesGoToTheRenderer()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cookies.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tsecret-value\n");
+        file.close();
+        CrawlHarness h;
+        h.settings.renderpages = Settings::RenderAutomatic;
+        h.settings.cookiefile = path;
+        const auto script = renderScript();
+        h.engine->setRendererSource(scripted(script));
+        QVERIFY(h.run([&] { return h.engine->getAnyPicture(url(QStringLiteral("/s/start.html"))); }));
+        m_server.clearLog();
+        QVERIFY(script->cookies);
+        QCOMPARE(script->cookies->cookies().size(), 1);
+        QCOMPARE(script->cookies->cookies().first().value, QByteArray("secret-value"));
     }
 
     // "Always" where no page can be rendered does not start: finding

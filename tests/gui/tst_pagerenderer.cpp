@@ -3,6 +3,7 @@
 // stops on pages that never end, and that a dead render process costs only
 // its page.
 
+#include "platform/cookiefile.h"
 #include "platform/renderenvironment.h"
 #include "render/pagerenderer.h"
 #include "support/httptestserver.h"
@@ -10,10 +11,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -255,6 +258,42 @@ private Q_SLOTS:
         QVERIFY2(next->error.isEmpty(), qPrintable(next->error));
         QCOMPARE(next->pictureUrls.size(), GalleryPictures);
         QVERIFY(renderer.renderProcessPid() == 0);
+    }
+
+    // A render starts with the search's cookies and no others: each goes
+    // only where its domain says, and the next render without them sends none.
+    void cookiesOfTheSearch()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cookies.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\tsecret-value\n"
+                   "other.example\tTRUE\t/\tFALSE\t0\telsewhere\tno\n"
+                   "127.0.0.1\tFALSE\t/\tFALSE\t1000\texpired\tno\n");
+        file.close();
+        auto cookies = std::make_shared<CookieFile>();
+        QVERIFY(cookies->load(path));
+
+        PageRenderer renderer;
+        renderer.setCookies(cookies);
+        for (const bool withCookies : {true, false}) {
+            m_server.clearLog();
+            if (!withCookies)
+                renderer.setCookies(nullptr);
+            std::optional<RenderedPage> page;
+            renderPage(renderer, GalleryPath, page);
+            QVERIFY(page);
+            QVERIFY2(page->error.isEmpty(), qPrintable(page->error));
+            int asked = 0;
+            for (const HttpTestServer::Request &r : m_server.requests()) {
+                if (r.pathAndQuery != GalleryPath && !r.pathAndQuery.startsWith(u"/api/"))
+                    continue;
+                ++asked;
+                QCOMPARE(r.header("Cookie"), withCookies ? QByteArray("sid=secret-value") : QByteArray());
+            }
+            QCOMPARE(asked, 1 + GalleryPages);
+        }
     }
 
     // A page that cannot be fetched fails with a reason, not an empty page
