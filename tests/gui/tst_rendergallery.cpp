@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -156,6 +157,43 @@ private Q_SLOTS:
         for (const QByteArray &line : shown.out.split('\n'))
             full += line.contains("\tphoto-");
         QCOMPARE(full, ScriptGallery::Pictures);
+    }
+
+    // The program killed while the gallery page renders: its running row
+    // stayed, so Continue fetches and renders the page again and the search
+    // ends with every full-size picture, once.
+    void killedDuringRender()
+    {
+        TestEnv env;
+        QProcess get;
+        get.setProcessEnvironment(env.environment());
+        get.start(QStringLiteral(SNAPDREDGE_BINARY),
+                  {QStringLiteral("get"), QStringLiteral("--render"), QStringLiteral("auto"), start()});
+        QVERIFY(get.waitForStarted());
+        // The page's script asked for its first batch: the render is under way.
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount(m_gallery->batchPath(1)) > 0, 60000);
+        get.kill();
+        QVERIFY(get.waitForFinished());
+        // Once by the engine, once by the renderer.
+        QCOMPARE(m_server.requestCount(m_gallery->pagePath()), 2);
+
+        const TestEnv::Result listed = env.run({QStringLiteral("list")});
+        const QList<QByteArray> searches = listed.out.trimmed().split('\n');
+        QCOMPARE(searches.size(), 1);
+        const QString name = QString::fromUtf8(searches.first().split('\t').first());
+        const TestEnv::Result continued = env.run({QStringLiteral("continue"), name}, 180000);
+        QVERIFY2(continued.exitCode == 0, continued.err.constData());
+        QCOMPARE(m_server.requestCount(m_gallery->pagePath()), 4);
+        const TestEnv::Result shown = env.run({QStringLiteral("show"), name});
+        QHash<QByteArray, int> full;
+        for (const QByteArray &line : shown.out.split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() > 1 && fields.at(1).startsWith("photo-"))
+                ++full[fields.at(1)];
+        }
+        QCOMPARE(full.size(), ScriptGallery::Pictures);
+        for (auto it = full.cbegin(); it != full.cend(); ++it)
+            QVERIFY2(it.value() == 1, it.key().constData());
     }
 
     // A search that runs page scripts, stopped before its start page was
