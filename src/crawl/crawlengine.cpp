@@ -38,51 +38,6 @@ CrawlEngine::CrawlEngine(CurrentSearch &search, CrawlHost &host, QObject *parent
 
 CrawlEngine::~CrawlEngine() = default;
 
-OpenSearchState &CrawlEngine::state()
-{
-    return m_search.state();
-}
-
-Settings &CrawlEngine::settings()
-{
-    return m_search.settings();
-}
-
-SearchDatabase &CrawlEngine::database()
-{
-    return m_search.database();
-}
-
-int CrawlEngine::mode() const
-{
-    return m_search.state().mode;
-}
-
-const RunCounters &CrawlEngine::counters() const
-{
-    return m_search.state().counters;
-}
-
-QString CrawlEngine::searchName() const
-{
-    return m_search.state().name;
-}
-
-QString CrawlEngine::startAddress() const
-{
-    return m_search.state().startAddress;
-}
-
-void CrawlEngine::showCounters()
-{
-    m_search.showCounters();
-}
-
-void CrawlEngine::showTimes()
-{
-    m_search.showTimes();
-}
-
 void CrawlEngine::failStart(const QString &message)
 {
     m_lastRunError = message;

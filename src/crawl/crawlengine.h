@@ -13,6 +13,7 @@
 #include "crawl/startchecks.h"
 #include "crawl/titlerename.h"
 #include "platform/result.h"
+#include "store/currentsearch.h"
 #include "store/runcounters.h"
 
 #include <QObject>
@@ -20,12 +21,10 @@
 #include <memory>
 
 class AddressHistory;
-class CurrentSearch;
 class PageScan;
 struct ScanResult;
 class SearchDatabase;
 class Settings;
-struct OpenSearchState;
 
 // One search run at a time on the open search: the start commands, a run's
 // beginning, its hand-out of work to the connection slots, what becomes of
@@ -56,12 +55,12 @@ public:
 
     bool isRunning() const { return m_running; }
     CurrentSearch &search() { return m_search; }
-    int mode() const;
-    const RunCounters &counters() const;
-    QString searchName() const;
-    QString startAddress() const;
+    int mode() const { return m_search.state().mode; }
+    const RunCounters &counters() const { return m_search.state().counters; }
+    QString searchName() const { return m_search.state().name; }
+    QString startAddress() const { return m_search.state().startAddress; }
     QString pictureFolder() const { return m_checks.pictureFolder(); }
-    SearchDatabase &database();
+    SearchDatabase &database() { return m_search.database(); }
     // Where the start commands remember their addresses; none keeps nothing.
     void setAddressHistory(AddressHistory *history) { m_addressHistory = history; }
     void setKeywordSearch(bool on) { m_keywordSearch = on; }
@@ -83,8 +82,8 @@ public:
         return m_lastRunError.isEmpty() ? Result::success() : Result::failure(m_lastRunError);
     }
 
-    void showCounters();
-    void showTimes();
+    void showCounters() { m_search.showCounters(); }
+    void showTimes() { m_search.showTimes(); }
 
 Q_SIGNALS:
     void finished(bool stopped);
@@ -131,8 +130,8 @@ private:
     void stopForWriteError(const QString &message);
     void settleSaving();
     void failStart(const QString &message);
-    OpenSearchState &state();
-    Settings &settings();
+    OpenSearchState &state() { return m_search.state(); }
+    Settings &settings() { return m_search.settings(); }
 
     CurrentSearch &m_search;
     CrawlHost &m_host;

@@ -3,6 +3,7 @@
 #include "crawl/rendermodule.h"
 #include "platform/settingsstore.h"
 #include "settings/gui/optionstable.h"
+#include "settings/gui/thumbnailsizebox.h"
 #include "settings/settings.h"
 #include "settings/settingtable.h"
 #include "update/helppages.h"
@@ -56,9 +57,6 @@ QString text(const char *latin)
 
 const QString SubdirectoryRefused = QStringLiteral("\"*/:<>?\\|");
 
-constexpr int PreviewFrameWidth = 201;
-constexpr int PreviewFrameHeight = 153;
-
 } // namespace
 
 OptionsDialog::OptionsDialog(Settings &settings, const QString &workingFolder, QWidget *parent)
@@ -107,9 +105,9 @@ void OptionsDialog::buildPages()
             grid = startGroup(row, pageLayouts[row.page]);
             gridRow = -1;
             if (row.kind == Kind::Thumbnails) {
-                m_thumbnailGroup = qobject_cast<QGroupBox *>(grid->parentWidget());
-                m_thumbnailGroup->setObjectName(text(row.name));
-                buildThumbnailGroup(m_thumbnailGroup);
+                auto *group = qobject_cast<QGroupBox *>(grid->parentWidget());
+                group->setObjectName(text(row.name));
+                m_thumbnailSize = new ThumbnailSizeBox(group);
                 previous = &row;
                 continue;
             }
@@ -312,44 +310,11 @@ QHBoxLayout *OptionsDialog::buildButtons()
     return buttons;
 }
 
-void OptionsDialog::buildThumbnailGroup(QGroupBox *group)
-{
-    auto *grid = qobject_cast<QGridLayout *>(group->layout());
-    m_previewFrame = new QFrame(group);
-    m_previewFrame->setObjectName(QStringLiteral("Panel1"));
-    m_previewFrame->setFixedSize(PreviewFrameWidth, PreviewFrameHeight);
-    m_previewFrame->setFrameShape(QFrame::StyledPanel);
-    m_preview = new QFrame(m_previewFrame);
-    m_preview->setObjectName(QStringLiteral("Panel2"));
-    m_preview->setFrameShape(QFrame::Box);
-    m_preview->setAutoFillBackground(true);
-    m_preview->setBackgroundRole(QPalette::Base);
-    m_widthSlider = new QSlider(Qt::Horizontal, group);
-    m_widthSlider->setObjectName(QStringLiteral("TrackBar1"));
-    m_heightSlider = new QSlider(Qt::Vertical, group);
-    m_heightSlider->setObjectName(QStringLiteral("TrackBar3"));
-    // One slider each for the width and the height, over what the settings offer.
-    const SettingRow *width = SettingTable::find(&Settings::tw);
-    const SettingRow *height = SettingTable::find(&Settings::th);
-    m_widthSlider->setRange(width->min, width->max);
-    m_heightSlider->setRange(height->min, height->max);
-    // The vertical slider grows downwards, as the preview does.
-    m_heightSlider->setInvertedAppearance(true);
-    grid->addWidget(m_widthSlider, 0, 0);
-    grid->addWidget(m_previewFrame, 1, 0);
-    grid->addWidget(m_heightSlider, 1, 1);
-    grid->setColumnStretch(1, 0);
-    grid->setColumnStretch(2, 1);
-}
-
 void OptionsDialog::fill()
 {
     auto *agent = control<QComboBox>("ComboBox1");
     agent->setEditText(m_settings.agent);
-    m_widthSlider->setValue(m_settings.tw);
-    m_heightSlider->setValue(m_settings.th);
-    showThumbnailCaption();
-    placePreview(previewWidth(m_widthSlider->value(), false), previewHeight(m_heightSlider->value(), false));
+    m_thumbnailSize->setSize(m_settings.tw, m_settings.th);
 
     for (const Row &row : rows()) {
         QWidget *widget = control<QWidget>(row.name);
@@ -412,15 +377,6 @@ void OptionsDialog::connectRules()
     connect(timeout, &QSlider::valueChanged, this,
             [this](int value) { control<QLabel>("Label16")->setText(QString::number(value)); });
 
-    connect(m_widthSlider, &QSlider::valueChanged, this, [this](int value) {
-        showThumbnailCaption();
-        placePreview(previewWidth(value, true), m_preview->height());
-    });
-    connect(m_heightSlider, &QSlider::valueChanged, this, [this](int value) {
-        showThumbnailCaption();
-        placePreview(m_preview->width(), previewHeight(value, true));
-    });
-
     connect(control<QPushButton>("BitBtn1"), &QPushButton::clicked, this, [this] {
         auto *extended = control<QSpinBox>("SpinEdit10");
         if (extended->value() == 0)
@@ -458,27 +414,6 @@ void OptionsDialog::showRenderAvailability()
     note->setText(available ? QString() : QStringLiteral("Unavailable here: ") + available.message);
     note->setWordWrap(true);
     note->setVisible(!available);
-}
-
-void OptionsDialog::showThumbnailCaption()
-{
-    m_thumbnailGroup->setTitle(
-        QStringLiteral(" Thumbnail Size:%1*%2").arg(m_widthSlider->value()).arg(m_heightSlider->value()));
-}
-
-void OptionsDialog::placePreview(int width, int height)
-{
-    m_preview->setGeometry((PreviewFrameWidth - width) / 2, (PreviewFrameHeight - height) / 2, width, height);
-}
-
-int OptionsDialog::previewWidth(int tw, bool moved)
-{
-    return int((tw - 40) / 130.0 * (moved ? 110 : 144) + 81);
-}
-
-int OptionsDialog::previewHeight(int th, bool moved)
-{
-    return int((th - 40) / 130.0 * (moved ? 75 : 80) + 73);
 }
 
 QString OptionsDialog::helpPage()
@@ -569,8 +504,8 @@ bool OptionsDialog::apply()
         s.loginPassword = password;
     }
     s.urllink = control<QRadioButton>("RadioButton3")->isChecked();
-    s.tw = m_widthSlider->value();
-    s.th = m_heightSlider->value();
+    s.tw = m_thumbnailSize->width();
+    s.th = m_thumbnailSize->height();
 
     SettingsStore store;
     s.saveWindowSettingsFromOptions(store);

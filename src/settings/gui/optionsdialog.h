@@ -14,6 +14,7 @@ class QSlider;
 class QTabWidget;
 class QVBoxLayout;
 class Settings;
+class ThumbnailSizeBox;
 
 // "Options": the modal editor of the stored settings. Each opening makes a
 // new dialog; only the settings and the page left open outlive it.
@@ -38,11 +39,6 @@ public:
     // login or proxy text cannot be stored.
     bool apply();
     void reject() override;
-
-    // The preview's size for a thumbnail size, at creation and after a slider
-    // move: the two use different factors.
-    static int previewWidth(int tw, bool moved);
-    static int previewHeight(int th, bool moved);
 
     static QString rootDirectoryText()
     {
@@ -81,14 +77,11 @@ private:
     void addPlain(const OptionsRow &row, QGridLayout *grid, int gridRow);
     void addParameterList(const OptionsRow &row, QGridLayout *grid, int gridRow);
     QHBoxLayout *buildButtons();
-    void buildThumbnailGroup(QGroupBox *group);
     void connectRules();
     void fill();
     void showFreeSpace();
     void updateEnabling();
     void showRenderAvailability();
-    void showThumbnailCaption();
-    void placePreview(int width, int height);
     bool loginAndProxyStorable();
     void okClicked();
     void cancelClicked();
@@ -98,11 +91,7 @@ private:
     Settings &m_settings;
     QString m_workingFolder;
     QTabWidget *m_pages = nullptr;
-    QGroupBox *m_thumbnailGroup = nullptr;
-    QSlider *m_widthSlider = nullptr;
-    QSlider *m_heightSlider = nullptr;
-    QFrame *m_previewFrame = nullptr;
-    QFrame *m_preview = nullptr;
+    ThumbnailSizeBox *m_thumbnailSize = nullptr;
     QLabel *m_maxLabel = nullptr;
     QCheckBox *m_showBeforeDownload = nullptr;
     bool m_closingByTitleBar = false;
