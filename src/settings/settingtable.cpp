@@ -10,13 +10,21 @@ using Kind = SettingRow::Kind;
 using Group = SettingRow::Group;
 using S = Settings;
 
-constexpr SettingRow number(const char *key, Group group, int S::*member, bool kept = false)
+// What every row has; the helpers below add the member it is stored from.
+constexpr SettingRow base(const char *key, Kind kind, Group group, bool kept)
 {
     SettingRow row;
     row.key = key;
+    row.kind = kind;
     row.group = group;
-    row.number = member;
     row.keptBySearch = kept;
+    return row;
+}
+
+constexpr SettingRow number(const char *key, Group group, int S::*member, bool kept = false)
+{
+    SettingRow row = base(key, Kind::Number, group, kept);
+    row.number = member;
     return row;
 }
 
@@ -45,33 +53,23 @@ constexpr SettingRow commandLine(SettingRow row, int min, int max)
 
 constexpr SettingRow flag(const char *key, Kind kind, Group group, bool S::*member, bool kept = false)
 {
-    SettingRow row;
-    row.key = key;
-    row.kind = kind;
-    row.group = group;
+    SettingRow row = base(key, kind, group, kept);
     row.flag = member;
-    row.keptBySearch = kept;
     return row;
 }
 
 constexpr SettingRow text(const char *key, Kind kind, Group group, QString S::*member, bool kept = false)
 {
-    SettingRow row;
-    row.key = key;
-    row.kind = kind;
-    row.group = group;
+    SettingRow row = base(key, kind, group, kept);
     row.text = member;
-    row.keptBySearch = kept;
     return row;
 }
 
+// A number stored in a way of its own (save_mode's flag) or a packed text with no member.
 constexpr SettingRow special(const char *key, Kind kind, int S::*member = nullptr, bool kept = false)
 {
-    SettingRow row;
-    row.key = key;
-    row.kind = kind;
+    SettingRow row = base(key, kind, Group::Search, kept);
     row.number = member;
-    row.keptBySearch = kept;
     return row;
 }
 
@@ -158,28 +156,28 @@ std::span<const SettingRow> rows()
     return Rows;
 }
 
-const SettingRow *find(int Settings::*number)
+// The row whose member of that type is `member`.
+template <typename T> const SettingRow *findMember(T Settings::*SettingRow::*column, T Settings::*member)
 {
     for (const SettingRow &row : Rows)
-        if (row.number == number)
+        if (row.*column == member)
             return &row;
     return nullptr;
+}
+
+const SettingRow *find(int Settings::*number)
+{
+    return findMember(&SettingRow::number, number);
 }
 
 const SettingRow *find(bool Settings::*flag)
 {
-    for (const SettingRow &row : Rows)
-        if (row.flag == flag)
-            return &row;
-    return nullptr;
+    return findMember(&SettingRow::flag, flag);
 }
 
 const SettingRow *find(QString Settings::*text)
 {
-    for (const SettingRow &row : Rows)
-        if (row.text == text)
-            return &row;
-    return nullptr;
+    return findMember(&SettingRow::text, text);
 }
 
 const SettingRow *find(const char *key)
