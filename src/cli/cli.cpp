@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 
 #include "cli/clicontext.h"
+#include "cli/commandhelp.h"
 #include "cli/commands.h"
+#include "cli/commandtable.h"
 #include "crawl/rendermodule.h"
 #include "update/programversion.h"
 
@@ -16,49 +18,8 @@
 
 namespace {
 
-struct Command
-{
-    const char *name;
-    int (*run)(const QStringList &);
-    // Its lines of the usage text; `snapdredge NAME --help` prints them alone.
-    const char *usage;
-};
-
-const Command commands[] = {
-    {"get", cmdGet,
-     "  snapdredge get [OPTIONS] URL          get any picture from URL\n"
-     "  snapdredge get --thumbnails [OPTIONS] URL\n"
-     "      --depth N  --threads N  --min-size KB  --max-size KB  --min-width PX  --min-height PX\n"
-     "      --subdir NAME  --original-names | --stamped-names  --all-urls | --within-site\n"
-     "      --timeout S  --agent TEXT  --no-jpg  --no-gif  --url-include TEXT  --substrings TEXT\n"
-     "      --cookies FILE                    send the cookies of a Netscape cookies.txt\n"
-     "      --render off|auto|always          run pages' scripts before reading them (auto: pages\n"
-     "                                        with scripts that show fewer than 3 pictures)\n"},
-    {"continue", cmdContinue, "  snapdredge continue NAME              resume a stopped search\n"},
-    {"tick", cmdTick,
-     "  snapdredge tick NAME all|none|ROW...  tick thumbnails (rows counted from 1 in saving order)\n"},
-    {"big", cmdBig,
-     "  snapdredge big NAME [--extended-depth N]  fetch the big pictures behind the ticked thumbnails\n"},
-    {"list", cmdList, "  snapdredge list                       the searches of the history\n"},
-    {"show", cmdShow,
-     "  snapdredge show NAME                  the picture rows of a search\n"
-     "  snapdredge show --failed NAME         the addresses it did not save, and why\n"},
-    {"delete", cmdDelete, "  snapdredge delete NAME [--keep-pictures]\n"},
-    {"scan", cmdScan,
-     "  snapdredge scan --url PAGE_URL [--level N] [--thumbnails] FILE\n"
-     "                                        what the scanner finds on a saved page\n"},
-};
-
-QString usageText()
-{
-    QString text = QStringLiteral("Usage:\n"
-                                  "  snapdredge                            start the desktop program\n");
-    for (const Command &c : commands)
-        text += QString::fromLatin1(c.usage);
-    text += QStringLiteral("  snapdredge [COMMAND] --help           this text, or the lines of one command\n"
-                           "  snapdredge --version                  the program's version\n");
-    return text.chopped(1);
-}
+// The command this run of the program was given, for the hint of a usage error.
+const CommandRow *g_command = nullptr;
 
 bool asksForHelp(const QString &arg)
 {
@@ -132,10 +93,19 @@ void dropImageReaderNoise(QtMsgType type, const QMessageLogContext &context, con
 
 int usageError(const QString &message)
 {
-    if (!message.isEmpty())
-        printErr(QStringLiteral("snapdredge: ") + message);
-    printErr(usageText());
+    const QString help = g_command
+                             ? QStringLiteral("snapdredge %1 --help").arg(QLatin1StringView(g_command->name))
+                             : QStringLiteral("snapdredge --help");
+    printErr(QStringLiteral("snapdredge: %1\nTry '%2'.").arg(message, help));
     return ExitUsage;
+}
+
+int unknownOption(const QString &option)
+{
+    const QString near = g_command ? CommandTable::nearestOption(*g_command, option) : QString();
+    return usageError(near.isEmpty()
+                          ? QStringLiteral("unknown option %1").arg(option)
+                          : QStringLiteral("unknown option %1 (did you mean %2?)").arg(option, near));
 }
 
 void installImageMessageFilter()
@@ -196,7 +166,7 @@ int runCommandLine(int argc, char **argv)
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString name = args.takeFirst();
     if (name == u"help" || asksForHelp(name)) {
-        printOut(usageText());
+        printOut(CommandHelp::usage());
         return ExitDone;
     }
     if (name == u"--version") {
@@ -205,14 +175,16 @@ int runCommandLine(int argc, char **argv)
     }
     if (name.startsWith(u'-'))
         return usageError(QStringLiteral("unknown option %1").arg(name));
-    for (const Command &c : commands) {
-        if (name != QLatin1String(c.name))
-            continue;
-        if (std::any_of(args.cbegin(), args.cend(), asksForHelp)) {
-            printOut(QStringLiteral("Usage:\n") + QString::fromLatin1(c.usage).chopped(1));
-            return ExitDone;
-        }
-        return c.run(args);
+    g_command = CommandTable::find(name);
+    if (!g_command) {
+        const QString near = CommandTable::nearestCommand(name);
+        return usageError(near.isEmpty()
+                              ? QStringLiteral("unknown command \"%1\"").arg(name)
+                              : QStringLiteral("unknown command \"%1\" (did you mean %2?)").arg(name, near));
     }
-    return usageError(QStringLiteral("unknown command \"%1\"").arg(name));
+    if (std::any_of(args.cbegin(), args.cend(), asksForHelp)) {
+        printOut(CommandHelp::ofCommand(*g_command));
+        return ExitDone;
+    }
+    return g_command->run(args);
 }

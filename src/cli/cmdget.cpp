@@ -2,6 +2,7 @@
 #include "cli/clihost.h"
 #include "cli/clirun.h"
 #include "cli/commands.h"
+#include "cli/commandtable.h"
 #include "crawl/crawlengine.h"
 #include "settings/settingtable.h"
 
@@ -91,14 +92,10 @@ int cmdGet(const QStringList &args)
     bool thumbnails = false;
     QString url;
     QString urlInclude;
-    static const QStringList withValue = {
-        QStringLiteral("--depth"),       QStringLiteral("--threads"),    QStringLiteral("--min-size"),
-        QStringLiteral("--max-size"),    QStringLiteral("--min-width"),  QStringLiteral("--min-height"),
-        QStringLiteral("--subdir"),      QStringLiteral("--timeout"),    QStringLiteral("--agent"),
-        QStringLiteral("--url-include"), QStringLiteral("--substrings"), QStringLiteral("--cookies"),
-        QStringLiteral("--render")};
+    const CommandRow &command = *CommandTable::find(QStringLiteral("get"));
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        const OptionRow *option = CommandTable::findOption(command, a);
         if (a == u"--thumbnails")
             thumbnails = true;
         else if (a == u"--original-names")
@@ -115,14 +112,14 @@ int cmdGet(const QStringList &args)
             s.gif = false;
         else if (a == u"--url-include" && i + 1 < args.size())
             urlInclude = args.at(++i);
-        else if (withValue.contains(a)) {
+        else if (option && option->value != OptionRow::Value::None) {
             if (i + 1 >= args.size())
                 return usageError(QStringLiteral("%1 needs a value").arg(a));
             QString error;
             if (!applyOption(s, a, args.at(++i), &error))
                 return usageError(error);
-        } else if (a.startsWith(u"--")) {
-            return usageError(QStringLiteral("unknown option %1").arg(a));
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            return unknownOption(a);
         } else if (url.isEmpty()) {
             url = a;
         } else {

@@ -30,7 +30,7 @@ int cmdScan(const QStringList &args)
         } else if (arg == u"--thumbnails") {
             thumbnails = true;
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
-            return usageError(QStringLiteral("scan does not know the option \"%1\"").arg(arg));
+            return unknownOption(arg);
         } else if (file.isEmpty()) {
             file = arg;
         } else {

@@ -3,6 +3,7 @@
 #include "cli/clirun.h"
 #include "cli/commands.h"
 #include "crawl/crawlengine.h"
+#include "settings/settingtable.h"
 #include "store/currentsearch.h"
 #include "store/searchhistory.h"
 
@@ -105,10 +106,13 @@ int cmdBig(const QStringList &args)
 {
     int depth = -1;
     if (args.size() == 3 && args.at(1) == u"--extended-depth") {
+        const SettingRow *row = SettingTable::find(&Settings::extendedlevel);
         bool ok = false;
         depth = args.at(2).toInt(&ok);
-        if (!ok || depth < 0 || depth > 2)
-            return usageError(QStringLiteral("--extended-depth needs a number from 0 to 2"));
+        if (!ok || depth < row->commandLineMin || depth > row->commandLineMax)
+            return usageError(QStringLiteral("--extended-depth needs a number from %1 to %2")
+                                  .arg(row->commandLineMin)
+                                  .arg(row->commandLineMax));
     } else if (args.size() != 1) {
         return usageError(QStringLiteral("big takes the name of a search and optionally --extended-depth N"));
     }

@@ -30,5 +30,9 @@ bool needsRenderRestart(const Settings &settings);
 // Whatever the command holds open must be let go first.
 void restartToRender();
 
-// Prints the whole usage text to standard error; returns ExitUsage.
-int usageError(const QString &message = {});
+// Says on standard error what is wrong, in one line, and where the command's
+// help is; returns ExitUsage.
+int usageError(const QString &message);
+// The same for an option the command does not know, naming the one meant
+// when it is near.
+int unknownOption(const QString &option);

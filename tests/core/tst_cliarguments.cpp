@@ -1,4 +1,8 @@
 #include "cli/cli.h"
+#include "cli/commandhelp.h"
+#include "cli/commandtable.h"
+#include "settings/settings.h"
+#include "settings/settingtable.h"
 #include "support/testenv.h"
 
 #include <QLoggingCategory>
@@ -152,9 +156,82 @@ private Q_SLOTS:
         if (status == 0) {
             QCOMPARE(o.err, QByteArray());
         } else {
-            QVERIFY2(o.err.startsWith("snapdredge: "), o.err.constData());
-            QVERIFY2(o.err.contains("\nUsage:\n"), o.err.constData());
+            // One line of what is wrong, one of where the help is.
+            const QList<QByteArray> lines = o.err.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QVERIFY2(lines[0].startsWith("snapdredge: "), o.err.constData());
+            const QByteArray command = args.first().startsWith('-') ? QByteArray() : args.first().toUtf8();
+            const QByteArray help = CommandTable::find(args.first()) ? "snapdredge " + command + " --help"
+                                                                     : QByteArray("snapdredge --help");
+            QCOMPARE(lines[1], "Try '" + help + "'.");
+            QCOMPARE(lines[2], QByteArray());
         }
+    }
+
+    // A mistyped option or command names the one meant; one too far from any
+    // names none.
+    void mistypedNamesTheNearest_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::newRow("get --dpeth") << QStringList{"get", "--dpeth", "2", "http://127.0.0.1:9/"}
+                                     << QByteArray(
+                                            "snapdredge: unknown option --dpeth (did you mean --depth?)");
+        QTest::newRow("get --thumbnail") << QStringList{"get", "--thumbnail", "http://127.0.0.1:9/"}
+                                         << QByteArray("snapdredge: unknown option --thumbnail (did you mean "
+                                                       "--thumbnails?)");
+        QTest::newRow("get -x") << QStringList{"get", "-x", "http://127.0.0.1:9/"}
+                                << QByteArray("snapdredge: unknown option -x");
+        QTest::newRow("get --colour") << QStringList{"get", "--colour", "http://127.0.0.1:9/"}
+                                      << QByteArray("snapdredge: unknown option --colour");
+        QTest::newRow("scan --levle")
+            << QStringList{"scan", "--levle", "2", "page.htm"}
+            << QByteArray("snapdredge: unknown option --levle (did you mean --level?)");
+        QTest::newRow("contnue") << QStringList{"contnue", "Gallery"}
+                                 << QByteArray(
+                                        "snapdredge: unknown command \"contnue\" (did you mean continue?)");
+        QTest::newRow("frobnicate") << QStringList{"frobnicate"}
+                                    << QByteArray("snapdredge: unknown command \"frobnicate\"");
+    }
+    void mistypedNamesTheNearest()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, firstLine);
+        TestEnv env;
+        const Outcome o = runWithoutDisplay(env, args);
+        QCOMPARE(o.exitCode, 2);
+        QCOMPARE(o.err.split('\n').first(), firstLine);
+        QVERIFY(o.out.isEmpty());
+    }
+
+    // The help of a command lists every option of its table row, and the
+    // default and range of a number option are the setting's own.
+    void helpShowsEveryOptionWithItsDefault()
+    {
+        const Settings firstStart;
+        for (const CommandRow &command : CommandTable::commands()) {
+            const QString help = CommandHelp::ofCommand(command);
+            for (const OptionRow &option : command.options) {
+                QVERIFY2(help.contains(QStringLiteral("\n  ") + CommandHelp::optionWithValue(option)),
+                         option.name);
+                if (!option.number)
+                    continue;
+                const SettingRow *row = SettingTable::find(option.number);
+                const QString range = QStringLiteral("%1 to %2, default %3")
+                                          .arg(row->commandLineMin)
+                                          .arg(row->commandLineMax)
+                                          .arg(firstStart.*option.number);
+                QVERIFY2(help.simplified().contains(range), option.name);
+            }
+        }
+        // A word option offers its words, a first start's choice among them.
+        const QString get = CommandHelp::ofCommand(*CommandTable::find(QStringLiteral("get")));
+        QVERIFY(get.contains(QStringLiteral("--render off|auto|always")));
+        QVERIFY(get.simplified().contains(QStringLiteral("or always (default off).")));
+        QVERIFY(get.simplified().contains(QStringLiteral("(default %1).").arg(firstStart.subdirectory)));
+        // Every line fits a terminal of 80 columns.
+        for (const QString &line : (CommandHelp::usage() + u'\n' + get).split(u'\n'))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 
     void imageReaderMessagesAreDropped()

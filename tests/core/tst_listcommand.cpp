@@ -74,7 +74,7 @@ private Q_SLOTS:
         TestEnv env;
         const TestEnv::Result r = env.run(args);
         QCOMPARE(r.exitCode, 2);
-        QVERIFY(r.err.contains("Usage:"));
+        QVERIFY2(r.err.endsWith(" --help'.\n"), r.err.constData());
     }
 
     void brelmarkIsAFile()

@@ -125,7 +125,7 @@ private Q_SLOTS:
         const TestEnv::Result r = env.run(QStringList{"scan"} + args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
-        QVERIFY(r.err.contains("Usage:"));
+        QVERIFY2(r.err.endsWith(" --help'.\n"), r.err.constData());
     }
 
     void unreadableFile()

@@ -31,6 +31,8 @@ need "share/applications/$id.desktop"
 need "share/metainfo/$id.metainfo.xml"
 need "share/icons/hicolor/scalable/apps/$id.svg"
 need "share/icons/hicolor/48x48/apps/$id.png"
+need share/man/man1/snapdredge.1.gz
+need share/bash-completion/completions/snapdredge
 [ "$failed" = 0 ] || exit 1
 
 [ -x "$usr/bin/snapdredge" ] || { echo "bin/snapdredge is not executable" >&2; exit 1; }
