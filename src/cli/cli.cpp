@@ -71,6 +71,22 @@ bool wantsRendering(int argc, char **argv)
     return render > Settings::RenderOff;
 }
 
+// The first argument that looks like an option the command does not have.
+// Only where no option takes a text, which could itself start with a dash:
+// `get` and `scan` look at their own.
+QString unknownOptionOf(const CommandRow &command, const QStringList &args)
+{
+    for (const OptionRow &option : command.options) {
+        if (option.value != OptionRow::Value::None && option.value != OptionRow::Value::Number)
+            return {};
+    }
+    for (const QString &arg : args) {
+        if (arg.startsWith(u"--") && !CommandTable::findOption(command, arg))
+            return arg;
+    }
+    return {};
+}
+
 QtMessageHandler g_passOn = nullptr;
 
 // Pictures from the web are often slightly wrong (a colour profile libpng
@@ -186,5 +202,7 @@ int runCommandLine(int argc, char **argv)
         printOut(CommandHelp::ofCommand(*g_command));
         return ExitDone;
     }
+    if (const QString unknown = unknownOptionOf(*g_command, args); !unknown.isEmpty())
+        return unknownOption(unknown);
     return g_command->run(args);
 }

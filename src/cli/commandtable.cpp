@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "settings/settingtable.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -147,28 +148,37 @@ const CommandRow Commands[] = {
      ScanOptions, Operand::File},
 };
 
-// Letters to change, add or drop to get from one word to the other.
+// Letters to change, add, drop or swap with the next to get from one word to
+// the other (optimal string alignment).
 int editDistance(const QString &a, const QString &b)
 {
-    QList<int> previous(b.size() + 1);
-    QList<int> current(b.size() + 1);
+    QList<QList<int>> d(a.size() + 1, QList<int>(b.size() + 1));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        d[i][0] = int(i);
     for (qsizetype j = 0; j <= b.size(); ++j)
-        previous[j] = int(j);
+        d[0][j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        current[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int change = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            current[j] = std::min({change, previous[j] + 1, current[j - 1] + 1});
+            d[i][j] = std::min(
+                {d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), d[i - 1][j] + 1, d[i][j - 1] + 1});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
-        std::swap(previous, current);
     }
-    return previous[b.size()];
+    return d[a.size()][b.size()];
 }
 
+// The one candidate the mistyped word begins, or else the nearest: one slip
+// in a short word, two in a long one; a word as far from everything is
+// better left unexplained than matched to something unrelated.
 QString nearest(const QString &mistyped, const QStringList &candidates)
 {
+    const QStringList begun =
+        candidates.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(mistyped)));
+    if (begun.size() == 1)
+        return begun.first();
     QString best;
-    int bestDistance = 3;
+    int bestDistance = (mistyped.size() >= 10 ? 2 : 1) + 1;
     for (const QString &candidate : candidates) {
         const int distance = editDistance(mistyped, candidate);
         if (distance < bestDistance) {

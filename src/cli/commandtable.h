@@ -56,8 +56,8 @@ namespace CommandTable {
 std::span<const CommandRow> commands();
 const CommandRow *find(const QString &name);
 const OptionRow *findOption(const CommandRow &command, const QString &option);
-// The command's option nearest to a mistyped one (at most two letters off);
-// empty when none is that near.
+// The command's option a mistyped one begins, or the nearest (one letter
+// off, two in a long name); empty when none is that near.
 QString nearestOption(const CommandRow &command, const QString &mistyped);
 QString nearestCommand(const QString &mistyped);
 

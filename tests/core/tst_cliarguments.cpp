@@ -187,6 +187,18 @@ private Q_SLOTS:
         QTest::newRow("scan --levle")
             << QStringList{"scan", "--levle", "2", "page.htm"}
             << QByteArray("snapdredge: unknown option --levle (did you mean --level?)");
+        QTest::newRow("show --faild")
+            << QStringList{"show", "--faild", "Gallery"}
+            << QByteArray("snapdredge: unknown option --faild (did you mean --failed?)");
+        QTest::newRow("continue --bogus")
+            << QStringList{"continue", "--bogus"} << QByteArray("snapdredge: unknown option --bogus");
+        QTest::newRow("delete --keep") << QStringList{"delete", "Gallery", "--keep"}
+                                       << QByteArray("snapdredge: unknown option --keep (did you mean "
+                                                     "--keep-pictures?)");
+        QTest::newRow("get --min") << QStringList{"get", "--min", "http://127.0.0.1:9/"}
+                                   << QByteArray("snapdredge: unknown option --min");
+        QTest::newRow("get --hepl") << QStringList{"get", "--hepl", "http://127.0.0.1:9/"}
+                                    << QByteArray("snapdredge: unknown option --hepl (did you mean --help?)");
         QTest::newRow("contnue") << QStringList{"contnue", "Gallery"}
                                  << QByteArray(
                                         "snapdredge: unknown command \"contnue\" (did you mean continue?)");
