@@ -96,7 +96,7 @@ PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &at) { showPopup(view, at); });
     }
-    applyThumbnailSize();
+    applyThumbnailSettings();
 }
 
 PictureListWindow::~PictureListWindow()
@@ -363,10 +363,11 @@ bool PictureListWindow::checkBoxMode() const
     return m_model->checkBoxes();
 }
 
-void PictureListWindow::applyThumbnailSize()
+void PictureListWindow::applyThumbnailSettings()
 {
     const Settings &s = m_search.settings();
     m_delegate->setThumbnailSize(QSize(std::max(16, s.tw), std::max(16, s.th)));
+    m_loader->setWritesShared(s.sharethumbnails);
     m_loader->clearCache();
     m_grid->setGridSize(QSize());
     m_grid->doItemsLayout();

@@ -50,7 +50,8 @@ public:
     void searchOpened();
     void setCheckBoxMode(bool on);
     bool checkBoxMode() const;
-    void applyThumbnailSize();
+    // The cell size and whether the grid stores shared thumbnails, from the settings.
+    void applyThumbnailSettings();
     // Thumbnails or the detail list.
     void showThumbnails(bool on);
     bool thumbnailsShown() const;

@@ -1,0 +1,228 @@
+#include "views/sharedthumbnails.h"
+
+#include "views/picturereader.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const UriKey = "Thumb::URI";
+const char *const MTimeKey = "Thumb::MTime";
+const char *const SizeKey = "Thumb::Size";
+const char *const WidthKey = "Thumb::Image::Width";
+const char *const HeightKey = "Thumb::Image::Height";
+
+// RFC 2396 lets these stand in a path; every other byte is escaped. ';'
+// would start a parameter, so it is escaped too, as GLib does.
+bool standsInPath(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::string_view("-_.!~*'()/:@&=+$,").find(c) != std::string_view::npos;
+}
+
+// mkdir -p, with the folders it makes private: a thumbnail shows what a
+// picture holds, which other users must not see through the cache.
+bool makeFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) == 0)
+        return true;
+    if (errno == EEXIST)
+        return QFileInfo(path).isDir();
+    if (errno != ENOENT)
+        return false;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !makeFolder(parent))
+        return false;
+    return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+bool sameNumber(const QString &text, qint64 value)
+{
+    bool ok = false;
+    const qint64 read = text.toLongLong(&ok);
+    return ok && read == value;
+}
+
+} // namespace
+
+SharedThumbnails::SharedThumbnails(const QString &root) : m_root(QDir::cleanPath(root)) {}
+
+QString SharedThumbnails::defaultRoot()
+{
+    // The base directory rules ignore a relative value.
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/thumbnails");
+}
+
+int SharedThumbnails::edge(Size size)
+{
+    return 128 << int(size);
+}
+
+QString SharedThumbnails::folderName(Size size)
+{
+    switch (size) {
+    case Size::Normal:
+        return QStringLiteral("normal");
+    case Size::Large:
+        return QStringLiteral("large");
+    case Size::XLarge:
+        return QStringLiteral("x-large");
+    case Size::XXLarge:
+        break;
+    }
+    return QStringLiteral("xx-large");
+}
+
+std::optional<SharedThumbnails::Size> SharedThumbnails::sizeFor(const QSize &box)
+{
+    if (box.isEmpty())
+        return std::nullopt;
+    const int longest = std::max(box.width(), box.height());
+    for (Size size : {Size::Normal, Size::Large, Size::XLarge, Size::XXLarge}) {
+        if (longest <= edge(size))
+            return size;
+    }
+    return std::nullopt;
+}
+
+QString SharedThumbnails::uriOf(const QString &absolutePath)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    QByteArray uri("file://");
+    for (const char c : QFile::encodeName(absolutePath)) {
+        if (standsInPath(c)) {
+            uri += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 15];
+        }
+    }
+    return QString::fromLatin1(uri);
+}
+
+std::optional<SharedThumbnails::Original> SharedThumbnails::original(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return std::nullopt;
+    const QByteArray native = QFile::encodeName(canonical);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(native.constData(), R_OK) != 0)
+        return std::nullopt;
+    return Original{canonical, uriOf(canonical), qint64(st.st_mtim.tv_sec), qint64(st.st_size)};
+}
+
+QString SharedThumbnails::fileFor(const QString &uri, Size size) const
+{
+    const QByteArray hash = QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex();
+    return m_root + u'/' + folderName(size) + u'/' + QString::fromLatin1(hash) + QStringLiteral(".png");
+}
+
+bool SharedThumbnails::holds(const QString &canonicalPath) const
+{
+    // A folder that does not exist holds nothing; one that does is compared
+    // by its real place, as the path is.
+    const QString root = QFileInfo(m_root).canonicalFilePath();
+    return !root.isEmpty() && canonicalPath.startsWith(root + u'/');
+}
+
+bool SharedThumbnails::belongsTo(const QImage &thumbnail, const Original &original)
+{
+    if (thumbnail.text(QString::fromLatin1(UriKey)) != original.uri ||
+        !sameNumber(thumbnail.text(QString::fromLatin1(MTimeKey)), original.mtime))
+        return false;
+    const QString bytes = thumbnail.text(QString::fromLatin1(SizeKey));
+    return bytes.isEmpty() || sameNumber(bytes, original.bytes);
+}
+
+QSize SharedThumbnails::wholeSize(const QImage &thumbnail)
+{
+    const QSize whole(thumbnail.text(QString::fromLatin1(WidthKey)).toInt(),
+                      thumbnail.text(QString::fromLatin1(HeightKey)).toInt());
+    if (whole.isEmpty() || thumbnail.isNull())
+        return {};
+    // Some writers give the size as stored, before the picture is turned.
+    const QSize shrunk = PictureReader::fitted(whole, thumbnail.size());
+    const bool agrees = std::abs(shrunk.width() - thumbnail.width()) <= 1 &&
+                        std::abs(shrunk.height() - thumbnail.height()) <= 1;
+    return agrees ? whole : QSize();
+}
+
+QImage SharedThumbnails::readValid(const QString &file, Size size, const Original &original) const
+{
+    if (!QFileInfo::exists(file))
+        return {};
+    QImageReader reader(file, "png");
+    // Larger than its class is not a thumbnail of it; nor is it allocated.
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.width() > edge(size) || stored.height() > edge(size))
+        return {};
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || !belongsTo(image, original))
+        return {};
+    return image;
+}
+
+QImage SharedThumbnails::find(const Original &original, Size size) const
+{
+    for (int s = int(size); s <= int(Size::XXLarge); ++s) {
+        const QImage image = readValid(fileFor(original.uri, Size(s)), Size(s), original);
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+bool SharedThumbnails::write(const Original &original, Size size, const QImage &picture,
+                             const QSize &whole) const
+{
+    if (!isWritten(size) || picture.isNull() || holds(original.path))
+        return false;
+    const QString target = fileFor(original.uri, size);
+    if (!makeFolder(QFileInfo(target).path()))
+        return false;
+    // Eight bits a sample with alpha, as every reader of the cache expects.
+    QImage thumbnail = PictureReader::scaledToFit(picture, QSize(edge(size), edge(size)))
+                           .convertToFormat(QImage::Format_ARGB32);
+    // On the image, not the writer: the writer's texts are split at the
+    // first colon, which would cut "Thumb::URI" to "Thumb".
+    thumbnail.setText(QString::fromLatin1(UriKey), original.uri);
+    thumbnail.setText(QString::fromLatin1(MTimeKey), QString::number(original.mtime));
+    thumbnail.setText(QString::fromLatin1(SizeKey), QString::number(original.bytes));
+    if (whole.isValid()) {
+        thumbnail.setText(QString::fromLatin1(WidthKey), QString::number(whole.width()));
+        thumbnail.setText(QString::fromLatin1(HeightKey), QString::number(whole.height()));
+    }
+    thumbnail.setText(QStringLiteral("Software"), QStringLiteral("Snapdredge " SNAPDREDGE_VERSION));
+
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // A replaced thumbnail would otherwise keep the old file's permissions.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QImageWriter(&file, "png").write(thumbnail)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
