@@ -273,6 +273,8 @@ void TestSharedThumbnails::fileManagersThumbnailIsUsed_data()
     QTest::newRow("large for a cell over 128") << "large" << 256 << QSize(170, 170) << true << QString();
     // A normal one would have to be enlarged: the large one is made.
     QTest::newRow("normal too small for the cell") << "normal" << 128 << QSize(170, 170) << false << "large";
+    // Not a thumbnail of its class: made again, in its place.
+    QTest::newRow("normal larger than 128") << "normal" << 256 << QSize(100, 100) << false << "normal";
 }
 
 void TestSharedThumbnails::fileManagersThumbnailIsUsed()
@@ -292,8 +294,10 @@ void TestSharedThumbnails::fileManagersThumbnailIsUsed()
     QCOMPARE(image.size(), (used ? foreign : QSize(900, 600)).scaled(box, Qt::KeepAspectRatio));
     QCOMPARE(loader.decodeCount(), used ? 0 : 1);
     QVERIFY(near(image.pixelColor(image.width() / 2, image.height() * 3 / 4), used ? FileManagers : Picture));
-    if (!written.isEmpty())
-        QVERIFY(QFile::exists(cache() + written + u'/' + thumbnailName(picture)));
+    if (!written.isEmpty()) {
+        const QImage stored(cache() + written + u'/' + thumbnailName(picture));
+        QVERIFY(near(stored.pixelColor(stored.width() / 2, stored.height() * 3 / 4), Picture));
+    }
 }
 
 void TestSharedThumbnails::validity_data()
@@ -342,6 +346,10 @@ void TestSharedThumbnails::validity()
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(damage) == damage.size());
     }
+    QFile before(file);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray oldBytes = before.readAll();
+    QVERIFY(before.seek(0));
 
     ThumbnailLoader loader;
     const QImage image = fill(loader, {picture}, QSize(100, 100)).images.value(picture);
@@ -351,6 +359,9 @@ void TestSharedThumbnails::validity()
     const QImage stored(file);
     QVERIFY(!stored.isNull());
     QVERIFY(near(stored.pixelColor(64, 60), used ? FileManagers : Picture));
+    // Replaced by a rename: a reader that had the old file open reads it
+    // whole, never the new one half written over it.
+    QCOMPARE(before.readAll(), oldBytes);
     if (!used) {
         QCOMPARE(stored.text(QStringLiteral("Thumb::URI")), truth.uri);
         QCOMPARE(stored.text(QStringLiteral("Thumb::MTime")), truth.mtime);
