@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,14 +216,21 @@ bool SharedThumbnails::write(const Original &original, Size size, const QImage &
     }
     thumbnail.setText(QStringLiteral("Software"), QStringLiteral("Snapdredge " SNAPDREDGE_VERSION));
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    // A temporary file (0600) of the same folder renamed over the old one:
+    // readers and other writers see the old thumbnail or the new one, whole.
+    // Not synced to the disk, which would cost more than the decode: one a
+    // power cut damages does not read, and is made again.
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    QImageWriter writer(&file, "png");
+    // zlib's level 4 rather than 6: as small within a few bytes, half the time.
+    writer.setQuality(50);
+    if (!file.open() || !writer.write(thumbnail) || !file.flush())
         return false;
-    // A replaced thumbnail would otherwise keep the old file's permissions.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!QImageWriter(&file, "png").write(thumbnail)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    file.close();
+    file.setAutoRemove(false);
+    const QByteArray written = QFile::encodeName(file.fileName());
+    if (::rename(written.constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    ::unlink(written.constData());
+    return false;
 }

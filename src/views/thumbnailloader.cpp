@@ -61,8 +61,15 @@ QImage ThumbnailLoader::image(const QString &path, const QSize &box)
         }
         const Cell cell = make(path, box, writeShared);
         QMetaObject::invokeMethod(
-            this, [this, key, path, cell] { finished(key, path, cell.image, cell.problem); },
+            this,
+            [this, key, path, image = cell.image, problem = cell.problem] {
+                finished(key, path, image, problem);
+            },
             Qt::QueuedConnection);
+        // The cell is on its way first; a cache that cannot be written costs
+        // only the next decode.
+        if (cell.share)
+            m_shared.write(cell.share->original, cell.share->size, cell.share->picture, cell.share->whole);
     });
     return {};
 }
@@ -77,7 +84,7 @@ ThumbnailLoader::Cell ThumbnailLoader::make(const QString &path, const QSize &bo
     if (original) {
         const QImage shared = m_shared.find(*original, *size);
         if (!shared.isNull())
-            return {cellOf(shared, SharedThumbnails::wholeSize(shared), box), {}};
+            return {cellOf(shared, SharedThumbnails::wholeSize(shared), box), {}, std::nullopt};
     }
     // Decoded at the class's size, the one picture serves the shared file
     // and the cell; without writing it, at the cell's size, which is less work.
@@ -88,12 +95,12 @@ ThumbnailLoader::Cell ThumbnailLoader::make(const QString &path, const QSize &bo
     const PictureReader::Picture picture = PictureReader::read(path, writing ? QSize(edge, edge) : box);
     if (!picture.ok()) {
         // A failure with no words would be taken for dropped work.
-        return {{}, picture.brief.isEmpty() ? QStringLiteral("no picture") : picture.brief};
+        return {{}, picture.brief.isEmpty() ? QStringLiteral("no picture") : picture.brief, std::nullopt};
     }
-    // A cache that cannot be written costs only the next decode.
+    Cell cell{cellOf(picture.image, picture.size, box), {}, std::nullopt};
     if (writing)
-        m_shared.write(*original, *size, picture.image, picture.size);
-    return {cellOf(picture.image, picture.size, box), {}};
+        cell.share = Share{*original, *size, picture.image, picture.size};
+    return cell;
 }
 
 QString ThumbnailLoader::problem(const QString &path, const QSize &box) const

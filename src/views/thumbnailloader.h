@@ -11,6 +11,7 @@
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // Decodes thumbnails off the GUI thread. The grid asks for the cells it
 // paints, so the visible cells are asked for first; asking again after a
@@ -55,14 +56,24 @@ Q_SIGNALS:
     void loaded(const QString &path);
 
 private:
+    // A decoded picture to store as the shared thumbnail.
+    struct Share
+    {
+        SharedThumbnails::Original original;
+        SharedThumbnails::Size size;
+        QImage picture;
+        QSize whole;
+    };
     struct Cell
     {
         QImage image;
         QString problem;
+        std::optional<Share> share;
     };
 
     static QString keyFor(const QString &path, const QSize &box);
-    // On a pool thread: the shared thumbnail, or the decode that makes it.
+    // On a pool thread: the cell from the shared thumbnail, or from the
+    // decode that makes it (then handed back to be stored).
     Cell make(const QString &path, const QSize &box, bool writeShared);
     void finished(const QString &key, const QString &path, const QImage &image, const QString &problem);
 

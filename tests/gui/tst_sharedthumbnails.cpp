@@ -20,13 +20,13 @@
 #include "views/thumbnailloader.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <sys/stat.h>
@@ -124,6 +124,7 @@ Filled fill(ThumbnailLoader &loader, const QStringList &paths, const QSize &box)
 {
     Filled out;
     QSet<QString> waiting(paths.begin(), paths.end());
+    QEventLoop loop;
     const auto c = QObject::connect(&loader, &ThumbnailLoader::loaded, &loader, [&](const QString &path) {
         if (!waiting.contains(path))
             return;
@@ -134,13 +135,17 @@ Filled fill(ThumbnailLoader &loader, const QStringList &paths, const QSize &box)
         else
             return;
         waiting.remove(path);
+        if (waiting.isEmpty())
+            loop.quit();
     });
     for (const QString &path : paths)
         loader.image(path, box);
-    const QDeadlineTimer deadline(120000);
-    while (!waiting.isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    if (!waiting.isEmpty())
+        loop.exec();
     QObject::disconnect(c);
+    // The shared files are written after the cells are handed over.
+    loader.waitForDone();
     return out;
 }
 

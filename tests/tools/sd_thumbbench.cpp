@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -64,16 +65,18 @@ void fill(const char *what, const QStringList &paths, bool share)
     ThumbnailLoader loader;
     loader.setWritesShared(share);
     QSet<QString> waiting(paths.begin(), paths.end());
+    QEventLoop loop;
     QObject::connect(&loader, &ThumbnailLoader::loaded, &loader, [&](const QString &path) {
         if (!loader.image(path, box).isNull() || !loader.problem(path, box).isEmpty())
             waiting.remove(path);
+        if (waiting.isEmpty())
+            loop.quit();
     });
     QElapsedTimer timer;
     timer.start();
     for (const QString &path : paths)
         loader.image(path, box);
-    while (!waiting.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     std::printf("%-28s %7.0f ms, %4d decodes\n", what, timer.nsecsElapsed() / 1e6, loader.decodeCount());
 }
 
