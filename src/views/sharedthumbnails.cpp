@@ -2,6 +2,7 @@
 
 #include "views/picturereader.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
@@ -49,6 +51,77 @@ bool makeFolder(const QString &path)
     if (parent == path || !makeFolder(parent))
         return false;
     return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+using Texts = QList<std::pair<const char *, QByteArray>>;
+
+// The CRC every PNG chunk ends with.
+quint32 pngCrc(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> Table = [] {
+        std::array<quint32, 256> table{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        return table;
+    }();
+    quint32 c = 0xffffffffu;
+    for (const char byte : bytes)
+        c = Table[(c ^ quint8(byte)) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void appendNumber(QByteArray &out, quint32 n)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((n >> shift) & 0xff);
+}
+
+// The image as PNG with the texts as plain tEXt chunks right after its
+// header. Qt would compress any text of 40 characters or more (every URI of
+// a real path) into zTXt, which GLib's check of a thumbnail does not read:
+// GNOME would take each of ours for stale and make it again. Empty on failure.
+QByteArray pngWithTexts(const QImage &image, const Texts &texts)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    // zlib's level 4 rather than 6: as small within a few bytes, less time.
+    writer.setQuality(50);
+    // The signature and IHDR, which Qt always writes first.
+    constexpr qsizetype HeaderEnd = 8 + 4 + 4 + 13 + 4;
+    if (!writer.write(image) || png.size() < HeaderEnd || png.mid(12, 4) != "IHDR")
+        return {};
+    QByteArray chunks;
+    for (const auto &[key, value] : texts) {
+        const QByteArray body = QByteArray("tEXt") + key + '\0' + value;
+        appendNumber(chunks, quint32(body.size() - 4));
+        chunks += body;
+        appendNumber(chunks, pngCrc(body));
+    }
+    return png.insert(HeaderEnd, chunks);
+}
+
+// A temporary file (0600) of the same folder renamed over the old one:
+// readers and other writers see the old thumbnail or the new one, whole. Not
+// synced to the disk, which would cost more than the decode: one a power cut
+// damages does not read, and is made again.
+bool replaceFile(const QString &target, const QByteArray &bytes)
+{
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    file.close();
+    file.setAutoRemove(false);
+    const QByteArray written = QFile::encodeName(file.fileName());
+    if (::rename(written.constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    ::unlink(written.constData());
+    return false;
 }
 
 bool sameNumber(const QString &text, qint64 value)
@@ -202,35 +275,17 @@ bool SharedThumbnails::write(const Original &original, Size size, const QImage &
     const QString target = fileFor(original.uri, size);
     if (!makeFolder(QFileInfo(target).path()))
         return false;
-    // Eight bits a sample with alpha, as every reader of the cache expects.
-    QImage thumbnail = PictureReader::scaledToFit(picture, QSize(edge(size), edge(size)))
-                           .convertToFormat(QImage::Format_ARGB32);
-    // On the image, not the writer: the writer's texts are split at the
-    // first colon, which would cut "Thumb::URI" to "Thumb".
-    thumbnail.setText(QString::fromLatin1(UriKey), original.uri);
-    thumbnail.setText(QString::fromLatin1(MTimeKey), QString::number(original.mtime));
-    thumbnail.setText(QString::fromLatin1(SizeKey), QString::number(original.bytes));
+    Texts texts{{UriKey, original.uri.toLatin1()},
+                {MTimeKey, QByteArray::number(original.mtime)},
+                {SizeKey, QByteArray::number(original.bytes)}};
     if (whole.isValid()) {
-        thumbnail.setText(QString::fromLatin1(WidthKey), QString::number(whole.width()));
-        thumbnail.setText(QString::fromLatin1(HeightKey), QString::number(whole.height()));
+        texts.append({WidthKey, QByteArray::number(whole.width())});
+        texts.append({HeightKey, QByteArray::number(whole.height())});
     }
-    thumbnail.setText(QStringLiteral("Software"), QStringLiteral("Snapdredge " SNAPDREDGE_VERSION));
-
-    // A temporary file (0600) of the same folder renamed over the old one:
-    // readers and other writers see the old thumbnail or the new one, whole.
-    // Not synced to the disk, which would cost more than the decode: one a
-    // power cut damages does not read, and is made again.
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    QImageWriter writer(&file, "png");
-    // zlib's level 4 rather than 6: as small within a few bytes, half the time.
-    writer.setQuality(50);
-    if (!file.open() || !writer.write(thumbnail) || !file.flush())
-        return false;
-    file.close();
-    file.setAutoRemove(false);
-    const QByteArray written = QFile::encodeName(file.fileName());
-    if (::rename(written.constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    ::unlink(written.constData());
-    return false;
+    texts.append({"Software", QByteArrayLiteral("Snapdredge " SNAPDREDGE_VERSION)});
+    // Eight bits a sample with alpha, as every reader of the cache expects.
+    const QByteArray png = pngWithTexts(PictureReader::scaledToFit(picture, QSize(edge(size), edge(size)))
+                                            .convertToFormat(QImage::Format_ARGB32),
+                                        texts);
+    return !png.isEmpty() && replaceFile(target, png);
 }

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QtEndian>
 #include <memory>
 #include <sys/stat.h>
 
@@ -79,6 +80,27 @@ QStringList filesUnder(const QString &folder)
     for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         out << it.next();
     return out;
+}
+
+// The file's uncompressed text chunks before its picture data: all that
+// GLib reads when it checks a thumbnail (it passes over zTXt and iTXt).
+QHash<QByteArray, QByteArray> plainTexts(const QString &file)
+{
+    QFile f(file);
+    const QByteArray png = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QHash<QByteArray, QByteArray> texts;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto length = qsizetype(qFromBigEndian<quint32>(png.constData() + at));
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IDAT")
+            break;
+        if (type == "tEXt") {
+            const QByteArray body = png.mid(at + 8, length);
+            texts.insert(body.left(body.indexOf('\0')), body.mid(body.indexOf('\0') + 1));
+        }
+        at += 12 + length;
+    }
+    return texts;
 }
 
 bool near(const QColor &a, const QColor &b)
@@ -428,6 +450,12 @@ void TestSharedThumbnails::writtenThumbnail()
     QCOMPARE(stored.text(QStringLiteral("Thumb::Image::Width")), QString::number(picture.width()));
     QCOMPARE(stored.text(QStringLiteral("Thumb::Image::Height")), QString::number(picture.height()));
     QCOMPARE(stored.text(QStringLiteral("Software")), QStringLiteral("Snapdredge " SNAPDREDGE_VERSION));
+    // The URI of any real path is longer than what Qt leaves uncompressed.
+    QVERIFY(truth.uri.size() > 40);
+    const QHash<QByteArray, QByteArray> plain = plainTexts(file);
+    QCOMPARE(plain.value("Thumb::URI"), truth.uri.toLatin1());
+    QCOMPARE(plain.value("Thumb::MTime"), truth.mtime.toLatin1());
+    QCOMPARE(plain.value("Thumb::Size"), truth.size.toLatin1());
 }
 
 void TestSharedThumbnails::picturesAsShown_data()
