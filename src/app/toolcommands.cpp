@@ -65,7 +65,7 @@ void ToolCommands::repageAfterOptions()
     PictureListWindow *list = m_window.pictureListWindow();
     if (!list || !m_window.search() || m_window.search()->state().name.isEmpty())
         return;
-    list->applyThumbnailSettings();
+    list->applyThumbnailSize();
     list->rebuildPageSelector();
     list->showPage(PictureListWindow::Page::First);
 }
@@ -74,7 +74,7 @@ void ToolCommands::openOptions()
 {
     runOptionsDialog();
     if (PictureListWindow *list = m_window.pictureListWindow())
-        list->applyThumbnailSettings();
+        list->applyThumbnailSize();
 }
 
 bool ToolCommands::askBeforeDownload()

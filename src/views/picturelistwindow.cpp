@@ -47,6 +47,9 @@ PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
 
     m_model = new PictureListModel(this);
     m_loader = new ThumbnailLoader(this);
+    // Read as the page size is, when work is queued: a change in Options
+    // counts from the next cell, however the dialog was reached.
+    m_loader->setWritesShared([this] { return m_search.settings().sharethumbnails; });
     m_delegate = new ThumbnailDelegate(*m_loader, this);
 
     m_listView = new PictureDetailView(client);
@@ -96,7 +99,7 @@ PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint &at) { showPopup(view, at); });
     }
-    applyThumbnailSettings();
+    applyThumbnailSize();
 }
 
 PictureListWindow::~PictureListWindow()
@@ -363,11 +366,10 @@ bool PictureListWindow::checkBoxMode() const
     return m_model->checkBoxes();
 }
 
-void PictureListWindow::applyThumbnailSettings()
+void PictureListWindow::applyThumbnailSize()
 {
     const Settings &s = m_search.settings();
     m_delegate->setThumbnailSize(QSize(std::max(16, s.tw), std::max(16, s.th)));
-    m_loader->setWritesShared(s.sharethumbnails);
     m_loader->clearCache();
     m_grid->setGridSize(QSize());
     m_grid->doItemsLayout();

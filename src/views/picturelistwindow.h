@@ -50,8 +50,7 @@ public:
     void searchOpened();
     void setCheckBoxMode(bool on);
     bool checkBoxMode() const;
-    // The cell size and whether the grid stores shared thumbnails, from the settings.
-    void applyThumbnailSettings();
+    void applyThumbnailSize();
     // Thumbnails or the detail list.
     void showThumbnails(bool on);
     bool thumbnailsShown() const;

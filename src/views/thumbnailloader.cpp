@@ -52,7 +52,7 @@ QImage ThumbnailLoader::image(const QString &path, const QSize &box)
     m_inFlight.insert(key);
     const quint64 generation = m_generation->load();
     auto current = m_generation;
-    const bool writeShared = m_writesShared;
+    const bool writeShared = m_writesShared();
     m_pool.start([this, key, path, box, generation, current, writeShared] {
         if (current->load() != generation) {
             QMetaObject::invokeMethod(

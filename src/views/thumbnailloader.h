@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QThreadPool>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,10 +43,10 @@ public:
     void forget(const QString &path);
     // Blocks until queued work is done (tests and shutdown).
     void waitForDone() { m_pool.waitForDone(); }
-    // Whether decoded pictures are stored as shared thumbnails; valid ones
-    // are read either way. For work queued from now on.
-    void setWritesShared(bool on) { m_writesShared = on; }
-    bool writesShared() const { return m_writesShared; }
+    // Whether decoded pictures are stored as shared thumbnails, asked on the
+    // GUI thread as each cell is queued; valid ones are read either way.
+    void setWritesShared(std::function<bool()> query) { m_writesShared = std::move(query); }
+    bool writesShared() const { return m_writesShared(); }
     // How many pictures this loader has decoded (or tried to), whatever
     // the shared thumbnails spared it.
     int decodeCount() const { return m_decodes.load(); }
@@ -83,7 +84,7 @@ private:
     QHash<QString, QString> m_failed;
     QSet<QString> m_inFlight;
     const SharedThumbnails m_shared;
-    bool m_writesShared = true;
+    std::function<bool()> m_writesShared = [] { return true; };
     std::atomic<int> m_decodes{0};
     std::shared_ptr<std::atomic<quint64>> m_generation = std::make_shared<std::atomic<quint64>>(0);
 };

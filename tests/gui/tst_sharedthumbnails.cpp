@@ -359,7 +359,7 @@ void TestSharedThumbnails::sharingOffWritesNothing()
     const QString known = writePicture(m_pictures + QStringLiteral("known.png"), QSize(300, 200));
     QVERIFY(writeForeignThumbnail(thumbnailOf(known, "normal"), QSize(128, 85), rightKeys(known)));
     ThumbnailLoader loader;
-    loader.setWritesShared(false);
+    loader.setWritesShared([] { return false; });
     const Filled filled = fill(loader, {fresh, known}, QSize(100, 100));
     QCOMPARE(loader.decodeCount(), 1);
     QVERIFY(near(filled.images.value(known).pixelColor(50, 50), FileManagers));

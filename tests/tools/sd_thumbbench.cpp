@@ -63,7 +63,7 @@ void fill(const char *what, const QStringList &paths, bool share)
 {
     const QSize box(100, 100);
     ThumbnailLoader loader;
-    loader.setWritesShared(share);
+    loader.setWritesShared([share] { return share; });
     QSet<QString> waiting(paths.begin(), paths.end());
     QEventLoop loop;
     QObject::connect(&loader, &ThumbnailLoader::loaded, &loader, [&](const QString &path) {
