@@ -108,9 +108,10 @@ QByteArray pngWithTexts(const QImage &image, const Texts &texts)
 
 // A temporary file (0600) of the same folder renamed over the old one:
 // readers and other writers see the old thumbnail or the new one, whole. Not
-// synced to the disk, which would cost more than the decode: one a power cut
-// damages does not read, and is made again.
-bool replaceFile(const QString &target, const QByteArray &bytes)
+// synced to the disk as the platform's replaceFile does, which would cost
+// more than the decode: a thumbnail a power cut damages does not read, and is
+// made again.
+bool renameIntoPlace(const QString &target, const QByteArray &bytes)
 {
     QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
@@ -287,5 +288,5 @@ bool SharedThumbnails::write(const Original &original, Size size, const QImage &
     const QByteArray png = pngWithTexts(PictureReader::scaledToFit(picture, QSize(edge(size), edge(size)))
                                             .convertToFormat(QImage::Format_ARGB32),
                                         texts);
-    return !png.isEmpty() && replaceFile(target, png);
+    return !png.isEmpty() && renameIntoPlace(target, png);
 }
