@@ -60,8 +60,9 @@ inline QString thumbnailName(const QString &picture)
 
 inline QSize fitted(const QSize &size, int edge)
 {
-    return size.width() <= edge && size.height() <= edge ? size
-                                                         : size.scaled(edge, edge, Qt::KeepAspectRatio);
+    if (size.width() <= edge && size.height() <= edge)
+        return size;
+    return size.scaled(edge, edge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 inline QStringList filesUnder(const QString &folder)

@@ -266,6 +266,9 @@ void TestSharedThumbnails::writtenThumbnail_data()
                                        << "normal";
     QTest::newRow("smaller than normal") << QSize(16, 16) << QSize(100, 100) << "normal"
                                          << "large";
+    // Scaled to the box as it is, it would have no height, and no picture.
+    QTest::newRow("a thin line") << QSize(1000, 2) << QSize(100, 100) << "normal"
+                                 << "large";
     QTest::newRow("between the classes") << QSize(200, 150) << QSize(170, 170) << "large"
                                          << "normal";
 }
