@@ -41,6 +41,9 @@ public:
     bool a1 = true;
     bool a2 = true;
     int a3 = 30;
+    // The grid stores the thumbnails it makes in the desktop's shared cache
+    // ($XDG_CACHE_HOME/thumbnails), where file managers find them too.
+    bool sharethumbnails = true;
     // The query address of the picture search service; the keywords follow it.
     QString searchservice = defaultSearchService();
     // A Netscape cookies.txt whose cookies every request sends where they

@@ -142,6 +142,7 @@ const SettingRow Rows[] = {
     flag("a1", Kind::OnFlag, Window, &S::a1),
     flag("a2", Kind::OnFlag, Window, &S::a2),
     offered("a3", Window, &S::a3, 10, 500, false),
+    flag("sharethumbnails", Kind::OffFlag, Window, &S::sharethumbnails),
     text("agent", Kind::Text, Window, &S::agent, Kept),
     text("searchservice", Kind::Text, Window, &S::searchservice),
     text("cookiefile", Kind::Text, Window, &S::cookiefile),

@@ -47,6 +47,9 @@ PictureListWindow::PictureListWindow(CurrentSearch &search, QWidget *parent)
 
     m_model = new PictureListModel(this);
     m_loader = new ThumbnailLoader(this);
+    // Read as the page size is, when work is queued: a change in Options
+    // counts from the next cell, however the dialog was reached.
+    m_loader->setWritesShared([this] { return m_search.settings().sharethumbnails; });
     m_delegate = new ThumbnailDelegate(*m_loader, this);
 
     m_listView = new PictureDetailView(client);

@@ -122,20 +122,6 @@ Failure kindFailure(const PictureKind &kind)
     }
 }
 
-QSize fitted(const QSize &size, const QSize &box)
-{
-    if (!box.isValid() || (size.width() <= box.width() && size.height() <= box.height()))
-        return size;
-    return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-QImage scaledToFit(const QImage &image, const QSize &box)
-{
-    if (image.isNull() || fitted(image.size(), box) == image.size())
-        return image;
-    return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 // ---- Qt's readers ----
 
 // Every reader is made alike, so the grid, the list and the viewers agree
@@ -170,17 +156,19 @@ PictureReader::Picture qtRead(const QString &path, const PictureKind &kind, cons
     QImageReader reader(path);
     setUp(reader);
     const QSize stored = reader.size();
+    const bool turned = quarterTurned(reader);
+    const QSize shown = turned ? stored.transposed() : stored;
     if (box.isValid() && stored.isValid()) {
         // The reader scales before it turns the picture: the fit is worked
         // out as shown and turned back.
-        const bool turned = quarterTurned(reader);
-        const QSize fit = fitted(turned ? stored.transposed() : stored, box);
+        const QSize fit = PictureReader::fitted(shown, box);
         reader.setScaledSize(turned ? fit.transposed() : fit);
     }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return problemOf(path, Failure::Damaged, kind).into(picture);
-    picture.image = box.isValid() ? scaledToFit(image, box) : image;
+    picture.size = stored.isValid() ? shown : image.size();
+    picture.image = box.isValid() ? PictureReader::scaledToFit(image, box) : image;
     return picture;
 }
 
@@ -323,11 +311,29 @@ PictureReader::Picture avifRead(const QString &path, const PictureKind &kind, co
         image = image.transformed(QTransform().rotate(-90.0 * (yuv.irot.angle % 4)));
     if (yuv.transformFlags & AVIF_TRANSFORM_IMIR)
         image = image.mirrored(yuv.imir.mode == 1, yuv.imir.mode == 0);
-    picture.image = box.isValid() ? scaledToFit(image, box) : image;
+    picture.size = image.size();
+    picture.image = box.isValid() ? PictureReader::scaledToFit(image, box) : image;
     return picture;
 }
 
 } // namespace
+
+QSize PictureReader::fitted(const QSize &size, const QSize &box)
+{
+    if (!box.isValid() || (size.width() <= box.width() && size.height() <= box.height()))
+        return size;
+    return size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage PictureReader::scaledToFit(const QImage &image, const QSize &box)
+{
+    const QSize fit = fitted(image.size(), box);
+    if (image.isNull() || fit == image.size())
+        return image;
+    // The fit keeps at least a pixel each way, where scaling to the box
+    // would give a long thin picture no height at all.
+    return image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 bool PictureReader::canDecodeAvif()
 {

@@ -31,6 +31,8 @@ public:
     struct Picture
     {
         QImage image;
+        // The whole picture's size as shown, whatever box it was fitted to.
+        QSize size;
         Failure failure = Failure::None;
         QString problem;
         QString brief;
@@ -47,6 +49,11 @@ public:
     // The picture as shown; with a valid `box`, scaled down to fit it (never
     // up), which lets JPEGs shrink while they decode.
     static Picture read(const QString &path, const QSize &box = QSize());
+
+    // A size shrunk to fit the box, never enlarged, and the image shrunk so:
+    // the way every view shrinks a picture.
+    static QSize fitted(const QSize &size, const QSize &box);
+    static QImage scaledToFit(const QImage &image, const QSize &box);
 
     // This system's libavif has an AV1 decoder.
     static bool canDecodeAvif();

@@ -90,6 +90,7 @@ private Q_SLOTS:
                                      "a1",
                                      "a2",
                                      "a3",
+                                     "sharethumbnails",
                                      "agent",
                                      "searchservice"};
         for (const QString &name : written)
@@ -150,6 +151,12 @@ private Q_SLOTS:
         QTest::newRow("ttop negative") << "ttop"
                                        << "-20"
                                        << "ttop" << -20;
+        QTest::newRow("sharethumbnails 0") << "sharethumbnails"
+                                           << "0"
+                                           << "sharethumbnails" << 0;
+        QTest::newRow("sharethumbnails other") << "sharethumbnails"
+                                               << "no"
+                                               << "sharethumbnails" << 1;
         QTest::newRow("a3") << "a3"
                             << "50"
                             << "a3" << 50;
@@ -192,6 +199,7 @@ private Q_SLOTS:
                                             {QStringLiteral("gif"), s.gif},
                                             {QStringLiteral("ttop"), s.ttop},
                                             {QStringLiteral("a3"), s.a3},
+                                            {QStringLiteral("sharethumbnails"), s.sharethumbnails},
                                             {QStringLiteral("searchhisnum"), s.searchhisnum},
                                             {QStringLiteral("urlhisnum"), s.urlhisnum},
                                             {QStringLiteral("sitehisnum"), s.sitehisnum}};

@@ -21,6 +21,7 @@
 #include "support/urlrecorder.h"
 #include "views/picturelistmodel.h"
 #include "views/picturelistwindow.h"
+#include "views/thumbnailloader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void keyboard();
     void startAsksFirst();
     void menuAndToolButtonOpenIt();
+    void shareThumbnailsReachesTheGrid();
     void okRepagesTheOpenSearch();
 };
 
@@ -788,6 +790,45 @@ void TestOptionsDialog::menuAndToolButtonOpenIt()
     form->findChild<QToolButton *>(QStringLiteral("ToolButton1"))->click();
     QCOMPARE(form->settings().tw, 150);
     QCOMPARE(OptionsDialog::okAnswer(), 1);
+    timer.stop();
+    form->setExitWithoutAsking(true);
+    form->close();
+}
+
+// The box on the Thumbnails page, stored off, and what the grid's loader
+// does with it once the dialog is closed with OK.
+void TestOptionsDialog::shareThumbnailsReachesTheGrid()
+{
+    TestEnv env;
+    SettingsStore().setValue(QStringLiteral("sharethumbnails"), QStringLiteral("0"));
+    std::unique_ptr<MainWindow> form;
+    QVERIFY(openMainWindow(form));
+    ThumbnailLoader *loader = form->pictureListWindow()->loader();
+    QVERIFY(!loader->writesShared());
+    bool wasTicked = true;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&wasTicked] {
+        auto *dialog = qobject_cast<OptionsDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *box = dialog->findChild<QCheckBox *>(QStringLiteral("ShareThumbnails"));
+        auto *page = dialog->findChild<QWidget *>(QStringLiteral("TabSheet7"));
+        QVERIFY(box && page && page->isAncestorOf(box));
+        wasTicked = box->isChecked();
+        box->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    });
+    timer.start();
+    runCommand(*form, "Options1");
+    QVERIFY(!wasTicked);
+    QVERIFY(form->settings().sharethumbnails);
+    QCOMPARE(SettingsStore().value(QStringLiteral("sharethumbnails")), u"1");
+    QVERIFY(loader->writesShared());
+    runCommand(*form, "Options1");
+    QVERIFY(wasTicked);
+    QCOMPARE(SettingsStore().value(QStringLiteral("sharethumbnails")), u"0");
+    QVERIFY(!loader->writesShared());
     timer.stop();
     form->setExitWithoutAsking(true);
     form->close();

@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A private home for one test: XDG_DATA_HOME and XDG_CONFIG_HOME point into a
-// temporary folder, so the working folders, settings and searches of the test
-// never touch the user's own.
+// A private home for one test: XDG_DATA_HOME, XDG_CONFIG_HOME and
+// XDG_CACHE_HOME point into a temporary folder, so the working folders,
+// settings, searches and shared thumbnails of the test never touch the user's
+// own.
 class TestEnv
 {
 public:
@@ -17,6 +18,7 @@ public:
     QString root() const { return m_dir.path(); }
     QString dataHome() const;
     QString configHome() const;
+    QString cacheHome() const;
     QString workingFolder() const;
     QString searchFolder() const; // ends with "/"
     QString settingsFile() const;
@@ -35,4 +37,5 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldData;
     QByteArray m_oldConfig;
+    QByteArray m_oldCache;
 };

@@ -1,7 +1,9 @@
 // Opening a big search in the desktop program: a search of COUNT pictures of
 // 1 to 5 megapixels, PAGE pictures a page. Prints the time to the first
 // screen of thumbnails, the time until the page is listed, the longest time
-// the GUI thread stayed away from its event loop, and the same for paging on.
+// the GUI thread stayed away from its event loop, and the same for paging on;
+// then the same again in a second main window, which finds the shared
+// thumbnails the first one wrote (the cache is emptied at every start).
 // Usage: sd_viewbench FOLDER [COUNT] [PAGE]   (XDG homes are made in FOLDER)
 #include "app/mainwindow.h"
 #include "store/currentsearch.h"
@@ -134,6 +136,8 @@ int main(int argc, char **argv)
     const int page = argc > 3 ? std::atoi(argv[3]) : 500;
     qputenv("XDG_DATA_HOME", (top + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (top + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (top + QStringLiteral("/cache")).toLocal8Bit());
+    QDir(top + QStringLiteral("/cache/thumbnails")).removeRecursively();
     QApplication::setApplicationName(QStringLiteral("Snapdredge"));
     QApplication::setOrganizationName(QStringLiteral("Brelmark"));
 
@@ -173,20 +177,24 @@ int main(int argc, char **argv)
                         {{stateIcon(0, StateFinished), QStringLiteral("Photos")}});
     }
 
-    MainWindow form;
-    if (const Result created = form.initialise(); !created) {
-        std::fprintf(stderr, "%s\n", qPrintable(created.message));
-        return 1;
+    for (const char *session : {"first session", "second session"}) {
+        std::printf("%s\n", session);
+        MainWindow form;
+        if (const Result created = form.initialise(); !created) {
+            std::fprintf(stderr, "%s\n", qPrintable(created.message));
+            return 1;
+        }
+        form.settings().a3 = page;
+        form.settings().a1 = true;
+        form.createToolWindows();
+        form.resize(1280, 900);
+        form.show();
+        QCoreApplication::processEvents();
+        PictureListWindow *list = form.pictureListWindow();
+        timePage(list, "open", [&]() { form.search()->select(0); });
+        timePage(list, "next page", [&]() { list->showPage(PictureListWindow::Page::Next); });
+        std::printf("decodes: %d\n", list->loader()->decodeCount());
+        form.setExitWithoutAsking(true);
     }
-    form.settings().a3 = page;
-    form.settings().a1 = true;
-    form.createToolWindows();
-    form.resize(1280, 900);
-    form.show();
-    QCoreApplication::processEvents();
-    PictureListWindow *list = form.pictureListWindow();
-    timePage(list, "open", [&]() { form.search()->select(0); });
-    timePage(list, "next page", [&]() { list->showPage(PictureListWindow::Page::Next); });
-    form.setExitWithoutAsking(true);
     return 0;
 }

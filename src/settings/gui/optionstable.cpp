@@ -141,6 +141,11 @@ const Row Rows[] = {
 
     spin(Thumbnails, nullptr, "SpinEdit11", "Max", "pictures on each page", 10, &S::a3),
     plain(Kind::Thumbnails, Thumbnails, "  Thumbnail Size  ", "GroupBox12"),
+    check(Thumbnails, " Shared Thumbnails ", "ShareThumbnails", "Save thumbnails for the file manager too",
+          &S::sharethumbnails),
+    plain(Note, Thumbnails, " Shared Thumbnails ", "ShareThumbnailsNote",
+          "(In ~/.cache/thumbnails, where the desktop's programs\n"
+          "look for them. Thumbnails found there are used either way.)"),
 
     plain(Kind::Combo, Advanced, " Agent ", "ComboBox1", "Name"),
     check(Advanced, " Javascript ", "CheckBox12", "Enable Javascript Intepretor", &S::a2),
