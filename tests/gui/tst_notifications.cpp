@@ -14,12 +14,14 @@
 #include "support/httptestserver.h"
 #include "support/testenv.h"
 #include "support/testsite.h"
+#include "whilemodal.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <memory>
@@ -194,6 +196,7 @@ private Q_SLOTS:
     void activeWindowGetsNone();
     void settingOffSendsNothing();
     void refusalToldBeforeItsBox();
+    void refusalFromTheActiveWindow();
     void replacesUntilClosed();
     void clickBringsTheWindowForward();
     void dockShowsProgressWhileRunning();
@@ -366,6 +369,25 @@ void TestNotifications::refusalToldBeforeItsBox()
     QCOMPARE(d.boxes.texts(), QStringList{StartText::MustInputUrl});
     QCOMPARE(m_notifications.calls.size(), 1);
     QVERIFY(m_notifications.calls.first().boxUp);
+}
+
+// A start given in the window is refused in front of the user, even when
+// the Options dialog it shows first has taken the focus meanwhile.
+void TestNotifications::refusalFromTheActiveWindow()
+{
+    Desktop d;
+    QVERIFY(d.open());
+    d.form->settings().isshowoption = true;
+    const bool asked = whileModal(
+        [&] { d.start(QString()); },
+        [](QDialog *options) { options->findChild<QPushButton *>(QStringLiteral("Button1"))->click(); });
+    QVERIFY(asked);
+    QCOMPARE(d.boxes.texts(), QStringList{StartText::MustInputUrl});
+
+    d.form->settings().isshowoption = false;
+    QVERIFY(d.goElsewhere());
+    refuseAndWait(d, 0);
+    QCOMPARE(m_notifications.calls.size(), 1);
 }
 
 // One notice of the window on screen at a time: each replaces the one
