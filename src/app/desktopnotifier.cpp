@@ -46,23 +46,19 @@ void DesktopNotifier::notify(const Notice &notice)
 {
     if (!connectToBus())
         return;
-    // A notice that finds the one before still unanswered takes its turn; a
-    // newer one in the meantime makes it out of date.
-    m_next = notice;
+    m_queue << notice;
     sendNext();
 }
 
 void DesktopNotifier::sendNext()
 {
-    if (m_waiting || !m_next)
+    if (m_waiting || m_queue.isEmpty())
         return;
     if (!m_capabilitiesKnown) {
         askCapabilities();
         return;
     }
-    const Notice notice = *m_next;
-    m_next.reset();
-    send(notice);
+    send(m_queue.takeFirst());
 }
 
 void DesktopNotifier::askCapabilities()
@@ -79,8 +75,8 @@ void DesktopNotifier::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
     m_waiting = false;
     const QDBusPendingReply<QStringList> reply = *watcher;
     if (reply.isError()) {
-        // No service to show a notice: this one goes, the next asks again.
-        m_next.reset();
+        // No service to show a notice: these go, the next asks again.
+        m_queue.clear();
         return;
     }
     m_capabilitiesKnown = true;

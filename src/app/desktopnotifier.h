@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <optional>
 
 class QDBusPendingCallWatcher;
 class QWidget;
@@ -45,7 +45,8 @@ private Q_SLOTS:
 private:
     bool connectToBus();
     // The next notice goes out once the call before it has answered: its id
-    // is the one the next replaces.
+    // is the one the next replaces. None is dropped, so each shows in turn
+    // and the last stays.
     void sendNext();
     void askCapabilities();
     void send(const Notice &notice);
@@ -60,7 +61,7 @@ private:
     bool m_capabilitiesKnown = false;
     bool m_markup = false;
     uint m_shownId = 0;
-    std::optional<Notice> m_next;
+    QList<Notice> m_queue;
     // Lets a Wayland compositor hand the focus to the window the click was for.
     QString m_activationToken;
 };

@@ -13,6 +13,7 @@
 #include "openmainwindow.h"
 #include "support/httptestserver.h"
 #include "support/testenv.h"
+#include "support/testimages.h"
 #include "support/testsite.h"
 #include "whilemodal.h"
 
@@ -203,8 +204,8 @@ private Q_SLOTS:
     void noSessionBus();
 
 private:
-    // Sends nothing itself: once this refusal's notice is in, every notice
-    // the window sent before it is in too (one connection, in order).
+    // A refusal while away, and its notice in: every notice the window made
+    // before it is in too (they go out one after the other, in order).
     void refuseAndWait(Desktop &d, int callsBefore);
 
     HttpTestServer m_server;
@@ -220,6 +221,15 @@ void TestNotifications::initTestCase()
     TestSite site(m_server);
     m_depth = site.buildDepthSite();
     m_big = site.buildBigSite(QStringLiteral("/big"), 6, 40);
+    // Two pictures, the second slow to answer.
+    m_server.setRoute(QStringLiteral("/slow/index.html"),
+                      HttpTestServer::Response::of("<html><title>Slow</title><img src=\"a.png\"><img "
+                                                   "src=\"b.png\"></html>"));
+    m_server.setRoute(QStringLiteral("/slow/a.png"),
+                      HttpTestServer::Response::of(TestImages::png(40, 30), "image/png"));
+    HttpTestServer::Response slow = HttpTestServer::Response::of(TestImages::png(50, 40, 1), "image/png");
+    slow.headerDelayMs = 1200;
+    m_server.setRoute(QStringLiteral("/slow/b.png"), slow);
     if (withoutBus())
         return;
     // A desktop's own service would answer instead of ours.
@@ -240,9 +250,15 @@ void TestNotifications::init()
 
 void TestNotifications::refuseAndWait(Desktop &d, int callsBefore)
 {
-    d.start(QString());
-    QTRY_VERIFY(m_notifications.calls.size() > callsBefore &&
-                m_notifications.calls.last().body == StartText::MustInputUrl);
+    // No other test refuses for an empty sub-folder name: this notice is
+    // told from every other.
+    const QString kept = d.form->settings().subdirectory;
+    d.form->settings().subdirectory.clear();
+    d.start(m_depth.start);
+    d.form->settings().subdirectory = kept;
+    const QString body = m_notifications.markup ? StartText::MustInputSubdirectory.toHtmlEscaped()
+                                                : StartText::MustInputSubdirectory;
+    QTRY_VERIFY(m_notifications.calls.size() > callsBefore && m_notifications.calls.last().body == body);
 }
 
 // Each way a search started from the window ends, as the notification tells it.
@@ -438,42 +454,41 @@ void TestNotifications::clickBringsTheWindowForward()
     QTRY_VERIFY(d.form->isActiveWindow());
 }
 
+// The task bar follows a run: one picture saved of two known is half done,
+// and the icon shows it until the run ends. While the second picture takes
+// its time nothing changes, and nothing is sent again.
 void TestNotifications::dockShowsProgressWhileRunning()
 {
     Desktop d;
     QVERIFY(d.open());
-    m_server.setResponseDelay(30);
-    d.start(m_big.start);
-    QTRY_VERIFY_WITH_TIMEOUT(d.engine()->counters().picturesSaved >= 3 && m_dock.updates.size() >= 2,
-                             RunTimeout);
-    QVERIFY(d.engine()->isRunning());
+    d.start(m_server.url(QStringLiteral("/slow/index.html")));
     QVERIFY(d.waitForIdle());
+    QCOMPARE(d.engine()->counters().picturesSaved, 2);
     QTRY_VERIFY(!m_dock.updates.isEmpty() &&
                 !m_dock.updates.last().properties.value(QStringLiteral("progress-visible")).toBool());
 
     const QList<FakeDock::Update> seen = m_dock.updates;
-    QVERIFY(seen.size() >= 3);
-    for (const FakeDock::Update &u : seen) {
+    bool halfDone = false;
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const FakeDock::Update &u = seen.at(i);
         QCOMPARE(u.path, LauncherProgress::objectPath());
         QCOMPARE(u.uri, QStringLiteral("application://") + AppId + QStringLiteral(".desktop"));
-    }
-    double last = -1;
-    int lastCount = -1;
-    for (qsizetype i = 0; i + 1 < seen.size(); ++i) {
-        const QVariantMap &p = seen.at(i).properties;
-        QVERIFY2(p.value(QStringLiteral("progress-visible")).toBool(), qPrintable(QString::number(i)));
-        const double progress = p.value(QStringLiteral("progress")).toDouble();
-        const int count = p.value(QStringLiteral("count")).toInt();
+        const bool last = i + 1 == seen.size();
+        QCOMPARE(u.properties.value(QStringLiteral("progress-visible")).toBool(), !last);
+        if (last)
+            break;
+        const double progress = u.properties.value(QStringLiteral("progress")).toDouble();
+        const qlonglong count = u.properties.value(QStringLiteral("count")).toLongLong();
         QVERIFY(progress >= 0.0 && progress <= 1.0);
-        // Nothing is sent again that the icon already shows.
-        QVERIFY2(qRound(progress * 100) != qRound(last * 100) || count != lastCount,
-                 qPrintable(QString::number(i)));
-        last = progress;
-        lastCount = count;
+        QCOMPARE(u.properties.value(QStringLiteral("count-visible")).toBool(), count > 0);
+        if (count == 1) {
+            QCOMPARE(progress, 0.5);
+            halfDone = true;
+        }
+        if (i > 0)
+            QVERIFY2(u.properties != seen.at(i - 1).properties, qPrintable(QString::number(i)));
     }
-    // The pictures saved, on the icon.
-    QVERIFY(seen.at(seen.size() - 2).properties.value(QStringLiteral("count")).toInt() > 0);
-    QVERIFY(seen.at(seen.size() - 2).properties.value(QStringLiteral("count-visible")).toBool());
+    QVERIFY(halfDone);
 }
 
 // Without a session bus the program runs its searches as ever: nothing
@@ -481,7 +496,7 @@ void TestNotifications::dockShowsProgressWhileRunning()
 void TestNotifications::noSessionBus()
 {
     QTest::failOnWarning(
-        QRegularExpression(QStringLiteral("dbus"), QRegularExpression::CaseInsensitiveOption));
+        QRegularExpression(QStringLiteral("d-?bus|session bus"), QRegularExpression::CaseInsensitiveOption));
     QVERIFY(!QDBusConnection::sessionBus().isConnected());
     Desktop d;
     QVERIFY(d.open());
