@@ -6,6 +6,7 @@
 #include "app/mainlayout.h"
 #include "app/menubuilder.h"
 #include "app/runcommands.h"
+#include "app/runnotices.h"
 #include "app/statuspanelbar.h"
 #include "app/toolcommands.h"
 #include "app/viewtoggles.h"
@@ -43,6 +44,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     m_layout = new MainLayout(*this);
     m_host = new WindowHost(*this);
     connect(m_host, &WindowHost::runEnded, this, &MainWindow::runEnded);
+    m_notices = new RunNotices(*this);
     m_run = new RunCommands(*this);
     m_tools = new ToolCommands(*this);
     connect(m_layout, &MainLayout::returnPressed, m_run, &RunCommands::startFromAddressBox);
@@ -118,6 +120,7 @@ Result MainWindow::initialise()
     m_search = std::make_unique<CurrentSearch>(m_settings, m_folders, m_history, *m_host);
     m_engine = std::make_unique<CrawlEngine>(*m_search, *m_host);
     m_engine->setAddressHistory(&m_addressHistory);
+    m_notices->follow(*m_engine);
     connect(&m_addressHistory, &AddressHistory::changed, this,
             [this] { m_layout->showAddresses(m_addressHistory.addresses()); });
 

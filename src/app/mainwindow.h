@@ -24,6 +24,7 @@ class PictureWindow;
 class QAction;
 class QMenu;
 class RunCommands;
+class RunNotices;
 class SearchHistoryWindow;
 class SiteCommands;
 class ToolCommands;
@@ -71,6 +72,7 @@ public:
     WindowHost &host() const { return *m_host; }
     ViewToggles &views() const { return *m_views; }
     RunCommands &runCommands() const { return *m_run; }
+    RunNotices &notices() const { return *m_notices; }
     ToolCommands &tools() const { return *m_tools; }
 
     Pane activePane() const { return m_activePane; }
@@ -120,6 +122,7 @@ private:
     WindowHost *m_host = nullptr;
     ViewToggles *m_views = nullptr;
     RunCommands *m_run = nullptr;
+    RunNotices *m_notices = nullptr;
     ToolCommands *m_tools = nullptr;
     SiteCommands *m_siteCommands = nullptr;
     std::unique_ptr<FavouriteCommands> m_favourites;

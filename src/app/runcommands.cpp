@@ -2,9 +2,11 @@
 
 #include "app/mainlayout.h"
 #include "app/mainwindow.h"
+#include "app/runnotices.h"
 #include "app/toolcommands.h"
 #include "crawl/crawlengine.h"
 #include "html/addressrules.h"
+#include "store/searchhistory.h"
 #include "widgets/menucommands.h"
 
 #include <QComboBox>
@@ -44,6 +46,8 @@ void RunCommands::getAnyPicture()
     if (!engine)
         return;
     m_lastStartThumbnails = false;
+    // From before the Options dialog it may show, which takes the focus.
+    const RunNotices::Attempt attempt(m_window.notices(), typedAddress());
     if (m_window.tools().askBeforeDownload())
         engine->getAnyPicture(typedAddress());
     else
@@ -59,14 +63,18 @@ void RunCommands::getThumbnails()
     if (!engine)
         return;
     m_lastStartThumbnails = true;
+    const RunNotices::Attempt attempt(m_window.notices(), typedAddress());
     if (m_window.tools().askBeforeDownload())
         engine->getThumbnails(typedAddress());
 }
 
 void RunCommands::getBigPictures()
 {
-    if (CrawlEngine *engine = m_window.engine())
-        engine->getBigPictures(typedAddress());
+    CrawlEngine *engine = m_window.engine();
+    if (!engine)
+        return;
+    const RunNotices::Attempt attempt(m_window.notices(), engine->searchName());
+    engine->getBigPictures(typedAddress());
 }
 
 void RunCommands::stopRun()
@@ -79,6 +87,9 @@ void RunCommands::continueRun()
 {
     // Continue resumes the search selected in the history, and only a search.
     CrawlEngine *engine = m_window.engine();
-    if (engine && m_window.history().selected() >= 0)
-        engine->continueRun();
+    SearchHistory &history = m_window.history();
+    if (!engine || history.selected() < 0)
+        return;
+    const RunNotices::Attempt attempt(m_window.notices(), history.entry(history.selected()).name);
+    engine->continueRun();
 }

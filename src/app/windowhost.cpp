@@ -124,6 +124,9 @@ void WindowHost::substringsChanged()
 
 bool WindowHost::showMessage(int icon, const QString &text, bool yesNo)
 {
+    // Before the box, whose modal loop may last until the user comes back.
+    if (!yesNo)
+        Q_EMIT messageShown(text);
     return programMessage(&m_window, QMessageBox::Icon(icon), text,
                           yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok) == QMessageBox::Yes;
 }

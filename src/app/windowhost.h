@@ -37,6 +37,8 @@ public:
 
 Q_SIGNALS:
     void runEnded(bool stopped);
+    // A warning or an error is about to be shown in a message box.
+    void messageShown(const QString &text);
 
 private:
     bool showMessage(int icon, const QString &text, bool yesNo);

@@ -189,6 +189,7 @@ void CrawlEngine::beginRun(bool continued)
     m_running = true;
     m_search.setRunning(true);
     m_display.showRunning(continued);
+    Q_EMIT started();
 }
 
 // ---------------------------------------------------------------------------

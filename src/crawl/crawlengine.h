@@ -86,6 +86,8 @@ public:
     void showTimes() { m_search.showTimes(); }
 
 Q_SIGNALS:
+    // A run began: its work is handed out from here on, until finished.
+    void started();
     void finished(bool stopped);
 
 private:

@@ -32,6 +32,9 @@ public:
     bool isdeletethumb = true;
     bool isdeletepic = true;
     bool isshowoption = false;
+    // Tell the desktop (a notification) how a search ended or why it did not
+    // start, while the main window is not the active one.
+    bool notifications = true;
     int ttop = 0, tleft = 0, theight = 0, twidth = 0;
     int ltop = 0, lleft = 0, lheight = 0, lwidth = 0;
     int ptop = 0, pleft = 0, pheight = 0, pwidth = 0;

@@ -123,6 +123,8 @@ const SettingRow Rows[] = {
     flag("isdeletethumb", Kind::OnFlag, Window, &S::isdeletethumb),
     flag("isdeletepic", Kind::OnFlag, Window, &S::isdeletepic),
     flag("isshowoption", Kind::OnFlag, Window, &S::isshowoption),
+    // On unless turned off: a damaged value still tells the user a search ended.
+    flag("notifications", Kind::OffFlag, Window, &S::notifications),
     geometry("ttop", &S::ttop),
     geometry("tleft", &S::tleft),
     geometry("theight", &S::theight),

@@ -19,11 +19,34 @@ QString countersText(const RunCounters &c)
     return QString::fromLatin1(text, qBound(0, n, int(sizeof text) - 1));
 }
 
+namespace {
+
+// The work a run has done and has still to do, in the units of its time
+// estimate: a failure takes a tenth of the time a saved picture does.
+qint64 doneUnits(const RunCounters &c)
+{
+    return qint64(c.picturesSaved) + c.picturesFailed / 10;
+}
+
+qint64 pendingUnits(const RunCounters &c)
+{
+    return qint64(c.pagesPending) + c.picturesPending;
+}
+
+} // namespace
+
 QString timesText(const RunCounters &c)
 {
     if (c.picturesSaved == 0)
         return {};
-    const qint64 done = qint64(c.picturesSaved) + c.picturesFailed / 10;
-    const qint64 left = (qint64(c.pagesPending) + c.picturesPending) * c.elapsedSeconds / done;
+    const qint64 left = pendingUnits(c) * c.elapsedSeconds / doneUnits(c);
     return hhmmss(c.elapsedSeconds) + u'|' + hhmmss(left);
+}
+
+double runProgress(const RunCounters &c)
+{
+    if (c.picturesSaved == 0)
+        return 0.0;
+    const qint64 done = doneUnits(c);
+    return double(done) / double(done + pendingUnits(c));
 }

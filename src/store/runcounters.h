@@ -18,4 +18,7 @@ struct RunCounters
 QString countersText(const RunCounters &c);
 // "elapsed|remaining" once a picture is saved, else empty.
 QString timesText(const RunCounters &c);
+// The share of a run done, 0 to 1, by the estimate of timesText: elapsed
+// against elapsed and remaining; 0 until a picture is saved.
+double runProgress(const RunCounters &c);
 QString hhmmss(qint64 seconds);

@@ -30,11 +30,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("failed");
         QTest::addColumn<int>("elapsed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nothing saved yet") << 0 << 10 << 0 << 3 << 60 << "";
-        QTest::newRow("elapsed") << 0 << 0 << 1 << 0 << 125 << "00:02:05|00:00:00";
-        QTest::newRow("hundred hours") << 0 << 0 << 1 << 0 << 360000 << "100:00:00|00:00:00";
-        QTest::newRow("estimate") << 0 << 10 << 5 << 0 << 60 << "00:01:00|00:02:00";
-        QTest::newRow("failures count a tenth") << 2 << 8 << 4 << 10 << 50 << "00:00:50|00:01:40";
+        // The task bar's share done: elapsed against elapsed and remaining.
+        QTest::addColumn<double>("progress");
+        QTest::newRow("nothing saved yet") << 0 << 10 << 0 << 3 << 60 << "" << 0.0;
+        QTest::newRow("elapsed") << 0 << 0 << 1 << 0 << 125 << "00:02:05|00:00:00" << 1.0;
+        QTest::newRow("hundred hours") << 0 << 0 << 1 << 0 << 360000 << "100:00:00|00:00:00" << 1.0;
+        QTest::newRow("estimate") << 0 << 10 << 5 << 0 << 60 << "00:01:00|00:02:00" << 1.0 / 3;
+        QTest::newRow("failures count a tenth") << 2 << 8 << 4 << 10 << 50 << "00:00:50|00:01:40" << 1.0 / 3;
+        QTest::newRow("pages still to read") << 30 << 0 << 10 << 0 << 20 << "00:00:20|00:01:00" << 0.25;
     }
     void times()
     {
@@ -44,6 +47,7 @@ private Q_SLOTS:
         QFETCH(int, failed);
         QFETCH(int, elapsed);
         QFETCH(QString, text);
+        QFETCH(double, progress);
         RunCounters c;
         c.pagesPending = pages;
         c.picturesPending = pictures;
@@ -51,6 +55,7 @@ private Q_SLOTS:
         c.picturesFailed = failed;
         c.elapsedSeconds = elapsed;
         QCOMPARE(timesText(c), text);
+        QVERIFY2(qAbs(runProgress(c) - progress) < 1e-9, qPrintable(QString::number(runProgress(c))));
     }
 
     void speed()

@@ -72,6 +72,7 @@ private Q_SLOTS:
                                      "isdeletethumb",
                                      "isdeletepic",
                                      "isshowoption",
+                                     "notifications",
                                      "ttop",
                                      "tleft",
                                      "theight",
@@ -145,6 +146,12 @@ private Q_SLOTS:
         QTest::newRow("ispicfirst other") << "ispicfirst"
                                           << "x"
                                           << "ispicfirst" << 1;
+        QTest::newRow("notifications 0") << "notifications"
+                                         << "0"
+                                         << "notifications" << 0;
+        QTest::newRow("notifications other") << "notifications"
+                                             << "no"
+                                             << "notifications" << 1;
         QTest::newRow("gif only 1 is on") << "gif"
                                           << "yes"
                                           << "gif" << 0;
@@ -196,6 +203,7 @@ private Q_SLOTS:
                                             {QStringLiteral("max_level"), s.max_level},
                                             {QStringLiteral("save_mode"), s.save_mode},
                                             {QStringLiteral("ispicfirst"), s.ispicfirst},
+                                            {QStringLiteral("notifications"), s.notifications},
                                             {QStringLiteral("gif"), s.gif},
                                             {QStringLiteral("ttop"), s.ttop},
                                             {QStringLiteral("a3"), s.a3},

@@ -9,6 +9,7 @@
 #include "platform/renderenvironment.h"
 #include "platform/settingsstore.h"
 #include "settings/gui/optionsdialog.h"
+#include "settings/gui/optionstable.h"
 #include "settings/settings.h"
 #include "store/currentsearch.h"
 #include "store/gui/historytreeview.h"
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void agentList();
     void runPageScripts_data();
     void runPageScripts();
+    void notificationsOnSystemPage();
     void buttonsSetValues();
     void helpOpensSubdirectoryPage();
     void keyboard();
@@ -658,6 +660,22 @@ void TestOptionsDialog::runPageScripts()
     f.ok();
     QCOMPARE(f.settings.renderpages, chosen);
     QCOMPARE(Fixture::stored("renderpages"), QString::number(chosen));
+}
+
+// The desktop's notifications are a window setting of the System page.
+void TestOptionsDialog::notificationsOnSystemPage()
+{
+    Fixture f(Values{{"notifications", "1"}});
+    f.open();
+    auto *box = f.get<QCheckBox>("CheckNotifications");
+    auto *pages = f.dialog->findChild<QTabWidget *>();
+    QVERIFY(pages && pages->widget(OptionsTable::System)->isAncestorOf(box));
+    QVERIFY(box->isChecked());
+    box->setChecked(false);
+    f.ok();
+    QVERIFY(!f.settings.notifications);
+    QCOMPARE(Fixture::stored("notifications"), u"0");
+    QVERIFY(!f.reloaded().notifications);
 }
 
 void TestOptionsDialog::buttonsSetValues()

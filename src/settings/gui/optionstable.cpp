@@ -138,6 +138,8 @@ const Row Rows[] = {
           &S::isdeletethumb),
     check(System, " Delete Pictures ", "CheckBox9",
           "Delete All Included Pictures When Deleting My Search Items", &S::isdeletepic),
+    check(System, " Notifications ", "CheckNotifications",
+          "Tell The Desktop When A Search Ends While Away From The Window", &S::notifications),
 
     spin(Thumbnails, nullptr, "SpinEdit11", "Max", "pictures on each page", 10, &S::a3),
     plain(Kind::Thumbnails, Thumbnails, "  Thumbnail Size  ", "GroupBox12"),
