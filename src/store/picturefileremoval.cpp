@@ -1,5 +1,7 @@
 #include "store/picturefileremoval.h"
 
+#include "platform/thumbnailnames.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,5 +18,11 @@ bool removePictureFile(const QString &path, const QString &picturesRoot)
 {
     if (!isInsideFolder(path, picturesRoot))
         return false;
-    return QFile::remove(path);
+    // The desktop's thumbnails of the picture would outlive it, named by a
+    // path no one can work out once the file is gone.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!QFile::remove(path))
+        return false;
+    ThumbnailNames::removeFor(canonical);
+    return true;
 }

@@ -1,9 +1,9 @@
 #include "views/sharedthumbnails.h"
 
+#include "platform/thumbnailnames.h"
 #include "views/picturereader.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +15,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,15 +25,6 @@ const char *const MTimeKey = "Thumb::MTime";
 const char *const SizeKey = "Thumb::Size";
 const char *const WidthKey = "Thumb::Image::Width";
 const char *const HeightKey = "Thumb::Image::Height";
-
-// RFC 2396 lets these stand in a path; every other byte is escaped. ';'
-// would start a parameter, so it is escaped too, as GLib does.
-bool standsInPath(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return std::string_view("-_.!~*'()/:@&=+$,").find(c) != std::string_view::npos;
-}
 
 // mkdir -p, with the folders it makes private: a thumbnail shows what a
 // picture holds, which other users must not see through the cache.
@@ -138,11 +128,7 @@ SharedThumbnails::SharedThumbnails(const QString &root) : m_root(QDir::cleanPath
 
 QString SharedThumbnails::defaultRoot()
 {
-    // The base directory rules ignore a relative value.
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/thumbnails");
+    return ThumbnailNames::root();
 }
 
 int SharedThumbnails::edge(Size size)
@@ -179,19 +165,7 @@ std::optional<SharedThumbnails::Size> SharedThumbnails::sizeFor(const QSize &box
 
 QString SharedThumbnails::uriOf(const QString &absolutePath)
 {
-    static const char Hex[] = "0123456789ABCDEF";
-    QByteArray uri("file://");
-    for (const char c : QFile::encodeName(absolutePath)) {
-        if (standsInPath(c)) {
-            uri += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            uri += '%';
-            uri += Hex[byte >> 4];
-            uri += Hex[byte & 15];
-        }
-    }
-    return QString::fromLatin1(uri);
+    return ThumbnailNames::uriOf(absolutePath);
 }
 
 std::optional<SharedThumbnails::Original> SharedThumbnails::original(const QString &path)
@@ -209,8 +183,7 @@ std::optional<SharedThumbnails::Original> SharedThumbnails::original(const QStri
 
 QString SharedThumbnails::fileFor(const QString &uri, Size size) const
 {
-    const QByteArray hash = QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex();
-    return m_root + u'/' + folderName(size) + u'/' + QString::fromLatin1(hash) + QStringLiteral(".png");
+    return m_root + u'/' + folderName(size) + u'/' + ThumbnailNames::fileName(uri);
 }
 
 bool SharedThumbnails::holds(const QString &canonicalPath) const

@@ -1,3 +1,4 @@
+#include "platform/thumbnailnames.h"
 #include "platform/workingfolders.h"
 #include "store/searchlock.h"
 #include "support/httptestserver.h"
@@ -154,6 +155,26 @@ private Q_SLOTS:
         const QString folder = env.workingFolder() + QStringLiteral("/Pictures/mypic");
         const int files = int(QDir(folder).entryList(QDir::Files).size());
         QVERIFY(files > 0);
+        // The desktop's shared thumbnails of each picture, and of a file
+        // that stays.
+        const QString cache = env.cacheHome() + QStringLiteral("/thumbnails/");
+        QStringList thumbnails;
+        const QFileInfoList pictures = QDir(folder).entryInfoList(QDir::Files);
+        for (const QFileInfo &picture : pictures) {
+            for (const char *size : {"normal", "large"})
+                thumbnails << cache + QLatin1StringView(size) + u'/' +
+                                  ThumbnailNames::fileName(
+                                      ThumbnailNames::uriOf(picture.canonicalFilePath()));
+        }
+        const QString other =
+            cache + QStringLiteral("normal/") +
+            ThumbnailNames::fileName(ThumbnailNames::uriOf(env.root() + QStringLiteral("/x.jpg")));
+        QVERIFY(QDir().mkpath(cache + QStringLiteral("normal")) &&
+                QDir().mkpath(cache + QStringLiteral("large")));
+        for (const QString &thumbnail : thumbnails + QStringList{other}) {
+            QFile file(thumbnail);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         QStringList args{QStringLiteral("delete"), name};
         if (keep)
             args << QStringLiteral("--keep-pictures");
@@ -161,6 +182,10 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(env.run({QStringLiteral("list")}).out), QString());
         QVERIFY(!QFile::exists(env.searchFolder() + name + QStringLiteral(".dat")));
         QCOMPARE(int(QDir(folder).entryList(QDir::Files).size()), keep ? files : 0);
+        // A deleted picture's thumbnails go with it; nothing else does.
+        for (const QString &thumbnail : std::as_const(thumbnails))
+            QVERIFY2(QFile::exists(thumbnail) == keep, qPrintable(thumbnail));
+        QVERIFY(QFile::exists(other));
         QCOMPARE(env.run({QStringLiteral("delete"), name}).exitCode, 2);
     }
 
