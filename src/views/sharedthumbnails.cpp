@@ -218,7 +218,8 @@ QSize SharedThumbnails::wholeSize(const QImage &thumbnail)
 
 QImage SharedThumbnails::readValid(const QString &file, Size size, const Original &original) const
 {
-    if (!QFileInfo::exists(file))
+    // Only a file: a pipe would hold the thread until something wrote to it.
+    if (!QFileInfo(file).isFile())
         return {};
     QImageReader reader(file, "png");
     // Larger than its class is not a thumbnail of it; nor is it allocated.

@@ -23,7 +23,9 @@
 #include <QDir>
 #include <QImageReader>
 #include <QTest>
+
 #include <memory>
+#include <sys/stat.h>
 
 using namespace ThumbnailFixtures;
 
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void sharingOffWritesNothing();
     void failedDecodesLeaveNothing();
     void cacheFilesGetNoThumbnails();
+    void notAFileIsPassedOver_data();
+    void notAFileIsPassedOver();
     void twoLoadersAtOnce();
     void gridReopenedDecodesNothing_data();
     void gridReopenedDecodesNothing();
@@ -404,6 +408,35 @@ void TestSharedThumbnails::cacheFilesGetNoThumbnails()
     QCOMPARE(filled.images.size(), 1);
     QCOMPARE(loader.decodeCount(), 1);
     QCOMPARE(filesUnder(cache()), QStringList{inCache});
+}
+
+void TestSharedThumbnails::notAFileIsPassedOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a folder") << "folder";
+}
+
+// Whatever stands where a thumbnail would be, only a file is read: opening a
+// pipe would hold a pool thread, and the program's exit, until something
+// wrote to it; a device would be read without end.
+void TestSharedThumbnails::notAFileIsPassedOver()
+{
+    QFETCH(QString, kind);
+    const QString picture = writePicture(m_pictures + QStringLiteral("photo.png"), QSize(300, 200));
+    const QString file = thumbnailOf(picture, "normal");
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    if (kind == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == u"device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    else
+        QVERIFY(QDir().mkdir(file));
+    ThumbnailLoader loader;
+    const Filled filled = fill(loader, {picture}, QSize(100, 100));
+    QCOMPARE(filled.images.value(picture).size(), QSize(300, 200).scaled(100, 100, Qt::KeepAspectRatio));
+    QCOMPARE(loader.decodeCount(), 1);
 }
 
 // Two programs filling the same cache at once: every thumbnail ends whole
