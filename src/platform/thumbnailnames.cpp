@@ -47,6 +47,13 @@ QString uriOf(const QString &absolutePath)
     return QString::fromLatin1(uri);
 }
 
+const QStringList &sizeFolders()
+{
+    static const QStringList folders{QStringLiteral("normal"), QStringLiteral("large"),
+                                     QStringLiteral("x-large"), QStringLiteral("xx-large")};
+    return folders;
+}
+
 QString fileName(const QString &uri)
 {
     return QString::fromLatin1(QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) +
@@ -59,8 +66,8 @@ void removeFor(const QString &canonicalPath)
         return;
     const QString folder = root();
     const QString name = fileName(uriOf(canonicalPath));
-    for (const char *size : {"normal", "large", "x-large", "xx-large"})
-        QFile::remove(folder + u'/' + QLatin1StringView(size) + u'/' + name);
+    for (const QString &size : sizeFolders())
+        QFile::remove(folder + u'/' + size + u'/' + name);
 }
 
 } // namespace ThumbnailNames

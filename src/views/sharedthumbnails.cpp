@@ -138,17 +138,7 @@ int SharedThumbnails::edge(Size size)
 
 QString SharedThumbnails::folderName(Size size)
 {
-    switch (size) {
-    case Size::Normal:
-        return QStringLiteral("normal");
-    case Size::Large:
-        return QStringLiteral("large");
-    case Size::XLarge:
-        return QStringLiteral("x-large");
-    case Size::XXLarge:
-        break;
-    }
-    return QStringLiteral("xx-large");
+    return ThumbnailNames::sizeFolders().at(int(size));
 }
 
 std::optional<SharedThumbnails::Size> SharedThumbnails::sizeFor(const QSize &box)
