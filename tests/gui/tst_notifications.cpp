@@ -415,7 +415,8 @@ void TestNotifications::replacesUntilClosed()
     QVERIFY(d.goElsewhere());
     refuseAndWait(d, 0);
     const uint first = m_notifications.calls.last().id;
-    QCOMPARE(d.form->notices().notifier().shownId(), first);
+    // The service has the call; its answer, with the id, is still on its way.
+    QTRY_COMPARE(d.form->notices().notifier().shownId(), first);
     refuseAndWait(d, 1);
     QCOMPARE(m_notifications.calls.last().replacesId, first);
 
