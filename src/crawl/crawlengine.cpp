@@ -201,9 +201,7 @@ void CrawlEngine::pageFetched(int slot)
     HttpCli *const client = s.client;
     // Relative links of a page that was redirected are relative to where it ended up.
     const QString pageAddress = client ? client->finalUrl() : s.address;
-    const SlotRequests::Limits &limits = m_requests.limits();
-    PageScan scan(settings(), s.level, limits.minWidth, limits.minHeight, state().thumbnailLink,
-                  m_naming.awaitsTitle());
+    PageScan scan = scanAt(s.level, m_naming.awaitsTitle());
     if (state().wholePageScan) {
         const ScanResult result = scan.whole(s.body, pageAddress);
         queueScanned(slot, result);
@@ -214,6 +212,14 @@ void CrawlEngine::pageFetched(int slot)
         return;
     if (m_dispatcher.slot(slot).client == client)
         state().wholePageScan = true;
+}
+
+// A page of this depth, scanned with the run's picture limits.
+PageScan CrawlEngine::scanAt(int level, bool awaitsTitle) const
+{
+    const SlotRequests::Limits &limits = m_requests.limits();
+    return PageScan(m_search.settings(), level, limits.minWidth, limits.minHeight,
+                    m_search.state().thumbnailLink, awaitsTitle);
 }
 
 void CrawlEngine::queueScanned(int slot, const ScanResult &result)
@@ -302,10 +308,7 @@ void CrawlEngine::pageRendered(const RenderQueue::Page &page, const RenderedPage
     if (rendered.stopReason == RenderStop::Failed) {
         m_tally.renderFailed(page.address, rendered.error);
     } else {
-        const SlotRequests::Limits &limits = m_requests.limits();
-        PageScan scan(settings(), page.level, limits.minWidth, limits.minHeight, state().thumbnailLink,
-                      false);
-        const ScanResult result = scan.rendered(rendered, page.pageAddress);
+        const ScanResult result = scanAt(page.level, false).rendered(rendered, page.pageAddress);
         m_links.recordRefusedBySize(result);
         m_links.queue(0, result.found, page.level + 1, sameRun);
         // Stopped meanwhile: the page's running row went back into its queue.

@@ -120,6 +120,7 @@ private:
     void pictureFetched(int slot) override;
     void requestOver(int slot) override;
 
+    PageScan scanAt(int level, bool awaitsTitle) const;
     void queueScanned(int slot, const ScanResult &result);
     bool scanMarkedPart(int slot, PageScan &scan, const QString &pageAddress);
     void endAtUnmarkedPage(int slot);
