@@ -1,6 +1,7 @@
 #include "html/addressresolution.h"
 
 #include "html/addressrules.h"
+#include "html/textjoin.h"
 
 #include <QUrl>
 
@@ -30,15 +31,6 @@ constexpr PlainTable plainTable;
 inline bool plainChar(char16_t c)
 {
     return c < 128 && plainTable.plain[c];
-}
-
-QString concat(QStringView a, QStringView b)
-{
-    QString out;
-    out.reserve(a.size() + b.size());
-    out.append(a);
-    out.append(b);
-    return out;
 }
 
 inline bool isAsciiDigit(char16_t c)

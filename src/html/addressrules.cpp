@@ -1,18 +1,10 @@
 #include "html/addressrules.h"
 
+#include "html/textjoin.h"
 #include "html/urlinfo.h"
 #include "settings/textrules.h"
 
 namespace {
-
-QString concat(QStringView a, QStringView b)
-{
-    QString out;
-    out.reserve(a.size() + b.size());
-    out.append(a);
-    out.append(b);
-    return out;
-}
 
 inline char16_t asciiLower(char16_t c)
 {
