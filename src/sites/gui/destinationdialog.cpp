@@ -1,9 +1,9 @@
 #include "sites/gui/destinationdialog.h"
 
 #include "sites/gui/favouritetree.h"
+#include "widgets/okcancelbuttons.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 DestinationDialog::DestinationDialog(const FavouriteStore &store, QWidget *parent) : QDialog(parent)
@@ -18,14 +18,7 @@ DestinationDialog::DestinationDialog(const FavouriteStore &store, QWidget *paren
     connect(m_folderTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { m_folderTree->lookAhead(item); });
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this, QStringLiteral("&Ok"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_folderTree, 1);

@@ -3,11 +3,11 @@
 #include "sites/favouritestore.h"
 #include "sites/gui/favouritemessages.h"
 #include "sites/gui/favouritetree.h"
+#include "widgets/okcancelbuttons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 NewFolderDialog::NewFolderDialog(QWidget *parent) : QDialog(parent)
@@ -23,14 +23,7 @@ NewFolderDialog::NewFolderDialog(QWidget *parent) : QDialog(parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Path Name:"), m_nameEdit);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("Button1"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this, QStringLiteral("&OK"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
